@@ -1,0 +1,34 @@
+#pragma once
+// mesh200: the 640×200 screen with 2 colours and 8×8 text cells; every arithmetic step rounded to
+// single precision.
+#include "program/build.h"
+
+namespace mesh::builds {
+
+using plot::default_colour;
+
+inline const Build mesh200{
+    .name = "mesh200",
+    .mode = {.width = 640, .height = 200, .colours = 2, .font = &font_8x8},
+    .entry = standard_entry_profiles,
+    //             column offset    scale  base row  horizon start  lower-horizon pixels
+    .display = {{
+        upright(30, /**/ 30, 90, 200, default_colour),          // 1
+        upright(30, /**/ 30, 110, 200, default_colour),         // 2
+        upright(30, /**/ 30, 100, 200, default_colour),         // 3
+        upright(30, /**/ 30, 100, 200, default_colour),         // 4
+        upright(30, /**/ 30, 110, 200, default_colour),         // 5
+        oblique(25, -124.5f, 30, 100, 200, default_colour),     // 6
+        oblique(25, -124.5f, 30, 90, 200, default_colour),      // 7
+        upright(30, /**/ 30, 110, 200, default_colour),         // 8
+        upright(30, /**/ 30, 120, 200, default_colour),         // 9
+        upright(30, /**/ 30, 100, 200, default_colour),         // 10
+        upright(30, /**/ 30, 100, 200, default_colour),         // 11
+        oblique(25, -124.5f, 30, 100, 200, default_colour),     // 12
+    }},
+    .last_index_rule = plot::LastIndexRule::product_first,
+    .prepare_angle = angle_in<float>,
+    .draw = draw_in<float>,
+};
+
+}  // namespace mesh::builds

@@ -1,0 +1,45 @@
+#pragma once
+// mesh350: the 640×350 screen with 16 colours and 8×14 text cells; a larger picture, yellow
+// lower-horizon dots in some demonstrations, and two changed validation rules. Every arithmetic
+// step is rounded to single precision, as in mesh200.
+#include "program/build.h"
+
+namespace mesh::builds {
+
+// Angles above 360 are accepted from demonstration 6 on; demonstration 9 takes dot densities up
+// to 8 only.
+constexpr std::array<EntryProfile, 12> wide_angle_entry_profiles() {
+  std::array<EntryProfile, 12> entry = standard_entry_profiles;
+  for (int demo = 6; demo <= 12; ++demo) entry[static_cast<std::size_t>(demo - 1)].max_angle = no_limit;
+  entry[9 - 1].max_dot_density = 8;
+  return entry;
+}
+
+using plot::default_colour;
+using plot::yellow;
+
+inline const Build mesh350{
+    .name = "mesh350",
+    .mode = {.width = 640, .height = 350, .colours = 16, .font = &font_8x14},
+    .entry = wide_angle_entry_profiles(),
+    //             column offset    scale  base row  horizon start  lower-horizon pixels
+    .display = {{
+        upright(60, /**/ 60, 175, 200, yellow),                 // 1
+        upright(60, /**/ 60, 175, 100, yellow),                 // 2
+        upright(55, /**/ 55, 175, 200, yellow),                 // 3
+        upright(60, /**/ 60, 175, 100, yellow),                 // 4
+        upright(60, /**/ 60, 175, 100, default_colour),         // 5
+        oblique(42, -209.5f, 50, 175, 200, default_colour),     // 6
+        oblique(42, -209.5f, 50, 175, 200, yellow),             // 7
+        upright(60, /**/ 60, 175, 100, default_colour),         // 8
+        upright(60, /**/ 60, 175, 100, yellow),                 // 9
+        upright(60, /**/ 60, 175, 200, default_colour),         // 10
+        upright(60, /**/ 60, 175, 200, default_colour),         // 11
+        oblique(42, -209.5f, 55, 175, 200, default_colour),     // 12
+    }},
+    .last_index_rule = plot::LastIndexRule::product_first,
+    .prepare_angle = angle_in<float>,
+    .draw = draw_in<float>,
+};
+
+}  // namespace mesh::builds

@@ -1,0 +1,112 @@
+#include "console/console.h"
+
+#include <algorithm>
+
+#include "console/number.h"
+
+namespace mesh {
+namespace {
+
+constexpr std::size_t max_answer_length = 255;
+
+bool printable(const Key& key) { return key.size() == 1 && key[0] >= ' ' && key[0] <= '~'; }
+
+// Row and column of the cell `offset` cells after (row, column), reading the grid line by line.
+std::pair<int, int> cell_after(int row, int column, std::size_t offset) {
+  const std::size_t linear = static_cast<std::size_t>((row - 1) * Screen::text_columns + (column - 1)) + offset;
+  return {static_cast<int>(linear / Screen::text_columns) + 1, static_cast<int>(linear % Screen::text_columns) + 1};
+}
+
+}  // namespace
+
+void Console::set_graphics_mode() { clear(); }
+
+void Console::clear() {
+  screen_.clear();
+  show();
+}
+
+void Console::locate(int row, int column) { screen_.locate(row, column); }
+
+void Console::print(std::string_view text) {
+  screen_.print(text);
+  show();
+}
+
+void Console::print_line(std::string_view text) {
+  screen_.print(text);
+  screen_.new_line();
+  show();
+}
+
+void Console::tab(int column) {
+  if (screen_.cursor_column() > column) screen_.new_line();
+  while (screen_.cursor_column() < column) screen_.put(' ');
+  show();
+}
+
+float Console::read_number(std::string_view prompt) {
+  last_prompt_ = prompt;
+  screen_.print(prompt);
+  screen_.print("? ");
+  const int row = screen_.cursor_row();
+  const int column = screen_.cursor_column();
+  // The answer may run on over the following rows, but never past the bottom of the grid.
+  const std::size_t cells_left = static_cast<std::size_t>(
+      Screen::text_rows * Screen::text_columns - ((row - 1) * Screen::text_columns + (column - 1)));
+  const std::size_t capacity = std::min(max_answer_length, cells_left);
+
+  std::string answer;
+  const auto place_cursor_at_end = [&] {
+    const auto [r, c] = cell_after(row, column, answer.size());
+    if (r <= Screen::text_rows) screen_.locate(r, c);
+  };
+  reading_line_ = true;
+  show();
+  for (;;) {
+    const Key key = wait_key();
+    if (key == keys::enter) break;
+    if (key == keys::backspace || key == keys::left) {
+      if (answer.empty()) continue;
+      answer.pop_back();
+      const auto [r, c] = cell_after(row, column, answer.size());
+      screen_.blank_cell(r, c);
+      screen_.locate(r, c);
+    } else if (key == keys::escape) {
+      for (std::size_t i = 0; i < answer.size(); ++i) {
+        const auto [r, c] = cell_after(row, column, i);
+        screen_.blank_cell(r, c);
+      }
+      answer.clear();
+      screen_.locate(row, column);
+    } else if (printable(key) && answer.size() < capacity) {
+      answer.push_back(key[0]);
+      screen_.put(key[0]);
+      place_cursor_at_end();
+    } else {
+      continue;  // any other key does nothing
+    }
+    show();
+  }
+  reading_line_ = false;
+  // The cursor goes to column 1 of the row below the answer.
+  const auto [last_row, last_column] = cell_after(row, column, std::max<std::size_t>(answer.size(), 1) - 1);
+  (void)last_column;
+  screen_.locate(last_row, 1);
+  screen_.new_line();
+  show();
+
+  const ParsedNumber number = parse_number(answer);
+  if (number.overflow) error_stop("Overflow");
+  return number.value;
+}
+
+void Console::error_stop(std::string_view report) {
+  reading_line_ = false;
+  screen_.print(report);
+  show();
+  report_shown();
+  throw ConsoleStop{1, std::string(report)};
+}
+
+}  // namespace mesh

@@ -1,0 +1,57 @@
+#pragma once
+// The oblique-sweep plot (demonstrations 6, 7 and 12): each screen column of the left half shows
+// one sweep line across the ground square, along which x + y/4 keeps one value. The line's points
+// are evaluated from y = −4 towards y = 4, kept in the point store, and replayed reflected through
+// the origin into the mirrored column on the right of the centre.
+#include "plot/point_plot.h"
+
+namespace mesh::plot {
+
+template <class E>
+float oblique_column_offset(const DisplayProfile& p, float k, float d, float u) {
+  using V = Expr<E>;
+  if (p.column_rule == ColumnRule::oblique_centred)
+    return store(floor((V(k) / d - 5) * p.horizontal_scale + 0.5));
+  return store(floor(V(u) * p.horizontal_scale + p.shift));
+}
+
+template <class E, class Surface, class Sink>
+void oblique_sweep_plot(const Surface& surface, const PlotInput& in, Stores& stores, Sink& sink) {
+  using V = Expr<E>;
+  const float l = in.line_density;
+  const float d = in.dot_density;
+  PointPlot<E, Sink> plot(in, sink);
+
+  const float last_column = store(V(d) * 5);
+  for (float k = 0.0f; k <= last_column; k = store(V(k) + 1)) {
+    plot.start_pass();
+    const float u = store(V(k) / d);
+    float h = oblique_column_offset<E>(in.profile, k, d, u);
+    const float x0 = store(V(u) - 4);
+    float m;
+    if (V(k) <= V(d) * 2) {  // the line is cut where it meets the left edge x = −4
+      m = in.last_index_rule == LastIndexRule::product_first ? store(floor(V(k) * l * 4 / d))
+                                                              : store(floor(V(k) / d * 4 * l));
+    } else {
+      m = store(V(l) * 8);
+    }
+
+    int stored = 0;
+    for (float i = 0.0f; i <= m; i = store(V(i) + 1)) {
+      const float w = store(V(i) / l);
+      const float x = store(V(x0) - V(w) / 4);
+      const float y = store(V(w) - 4);
+      const float z = surface(x, y);
+      stores.point_y[stored] = y;
+      stores.point_z[stored] = z;
+      ++stored;
+      plot.single(h, y, z);
+    }
+
+    plot.start_pass();
+    h = -h;
+    for (int e = stored - 1; e >= 0; --e) plot.single(h, -stores.point_y[e], stores.point_z[e]);
+  }
+}
+
+}  // namespace mesh::plot

@@ -1,0 +1,86 @@
+#pragma once
+// Projection and the point plot: a surface point becomes a projected height q, and its pixels are
+// set only where q sinks below everything drawn so far in the column pass (the lower horizon) or
+// rises above it (the upper horizon).
+#include "plot/expr.h"
+#include "plot/profile.h"
+
+namespace mesh::plot {
+
+inline constexpr float centre_column = 320.0f;
+
+template <class E, class Sink>
+class PointPlot {
+ public:
+  PointPlot(const PlotInput& in, Sink& sink)
+      : sink_(sink),
+        sin_(in.sin_theta),
+        cos_(in.cos_theta),
+        scale_(in.profile.vertical_scale),
+        base_row_(in.profile.base_row),
+        horizon_start_(in.profile.horizon_start),
+        lower_colour_(in.lower_colour),
+        upper_colour_(in.upper_colour) {}
+
+  // A new column pass: fresh horizons.
+  void start_pass() {
+    upper_ = store(-Expr<E>(horizon_start_));
+    lower_ = horizon_start_;
+  }
+
+  // q = floor((y·cos θ + z·sin θ)·scale + 0.5), in exactly this order.
+  float projected_height(float y, float z) const {
+    using V = Expr<E>;
+    return store(floor((V(y) * cos_ + V(z) * sin_) * scale_ + 0.5));
+  }
+
+  // Paired form: every passing test sets the pixel at 320 + h and its mirror at 320 − h.
+  void paired(float h, float y, float z) {
+    const float q = projected_height(y, z);
+    const float row = store(Expr<E>(base_row_) - q);
+    const float right = store(Expr<E>(centre_column) + h);
+    const float left = store(Expr<E>(centre_column) - h);
+    if (q < lower_) {
+      lower_ = q;
+      sink_.set_pixel(right, row, lower_colour_);
+      sink_.set_pixel(left, row, lower_colour_);
+    }
+    if (q > upper_) {
+      upper_ = q;
+      sink_.set_pixel(right, row, upper_colour_);
+      sink_.set_pixel(left, row, upper_colour_);
+    }
+  }
+
+  // Single form: every passing test sets the one pixel at 320 + h.
+  void single(float h, float y, float z) {
+    const float q = projected_height(y, z);
+    const float row = store(Expr<E>(base_row_) - q);
+    const float column = store(Expr<E>(centre_column) + h);
+    if (q < lower_) {
+      lower_ = q;
+      sink_.set_pixel(column, row, lower_colour_);
+    }
+    if (q > upper_) {
+      upper_ = q;
+      sink_.set_pixel(column, row, upper_colour_);
+    }
+  }
+
+  float lower() const { return lower_; }
+  float upper() const { return upper_; }
+
+ private:
+  Sink& sink_;
+  float sin_, cos_, scale_, base_row_, horizon_start_;
+  std::uint8_t lower_colour_, upper_colour_;
+  float lower_ = 0.0f, upper_ = 0.0f;
+};
+
+// Column offset of the upright plots: h = floor(x·scale + 0.5).
+template <class E>
+float upright_column_offset(const DisplayProfile& p, float x) {
+  return store(floor(Expr<E>(x) * p.horizontal_scale + 0.5));
+}
+
+}  // namespace mesh::plot

@@ -1,0 +1,53 @@
+#pragma once
+// The screen constants of one demonstration in one build, and what a plot is given to draw.
+#include <cstdint>
+
+namespace mesh::plot {
+
+// The rule for the column offset h of a point, the horizontal distance of its pixel from the
+// centre column 320.
+enum class ColumnRule {
+  upright,          // h = floor(scale·x + 0.5), for the disc grid and the diagonal mesh
+  oblique_shifted,  // h = floor(scale·u + shift), u the sweep position, for the oblique sweep
+  oblique_centred,  // h = floor(scale·(k/d − 5) + 0.5), with k/d not rounded before use
+};
+
+// How the oblique sweep finds the last index m of a sweep line cut by the left edge.
+enum class LastIndexRule {
+  product_first,   // m = floor((k·l·4)/d)
+  position_first,  // m = floor((k/d)·4·l)
+};
+
+inline constexpr int default_colour = -1;  // the screen's highest colour
+inline constexpr int yellow = 14;
+
+struct DisplayProfile {
+  ColumnRule column_rule;
+  float horizontal_scale;  // pixels per unit of x (upright) or of u (oblique)
+  float shift;             // oblique_shifted only: the constant added to scale·u
+  float vertical_scale;    // factor of the projected height
+  float base_row;          // the screen row of projected height 0
+  float horizon_start;     // the lower horizon starts here, the upper one at its negative
+  int lower_colour;        // colour of the pixels set by the lower-horizon test
+};
+
+// The surface parameter set and the screen it lands on, as a plot receives them.
+struct PlotInput {
+  float line_density;
+  float dot_density;  // as parameter entry leaves it (halved in some demonstrations)
+  float sin_theta;
+  float cos_theta;
+  DisplayProfile profile;
+  LastIndexRule last_index_rule;
+  std::uint8_t lower_colour;  // resolved colour numbers
+  std::uint8_t upper_colour;
+};
+
+// Program-wide tables that the plots share. They hold zero at start and are never cleared.
+struct Stores {
+  float mirror[33] = {};   // the disc grid's heights of the near half of a grid column
+  float point_y[65] = {};  // the point store: depths ...
+  float point_z[65] = {};  // ... and heights of the points of one sweep column
+};
+
+}  // namespace mesh::plot

@@ -1,0 +1,17 @@
+#pragma once
+// The demonstration sequence: twelve demonstrations run in order, each followed by a choice.
+#include <string_view>
+
+namespace mesh {
+
+inline constexpr int demonstration_count = 12;
+
+inline constexpr std::string_view choice_prompt(int demo) {
+  if (demo == 6) return "Press <R>epeat, <N>ext  or <E>xit";
+  if (demo == demonstration_count) return "Press <R>epeat or <E>xit";
+  return "Press <R>epeat, <N>ext or <E>xit";
+}
+
+inline constexpr bool offers_next(int demo) { return demo < demonstration_count; }
+
+}  // namespace mesh

@@ -1,0 +1,41 @@
+#include "program/entry.h"
+
+namespace mesh {
+
+float accept_line_density(const EntryProfile& p, float answer) {
+  return answer == 0 || answer > max_line_density ? p.default_line_density : answer;
+}
+
+float accept_dot_density(const EntryProfile& p, float answer) {
+  return answer == 0 || answer > p.max_dot_density ? p.default_dot_density : answer;
+}
+
+float accept_angle(const EntryProfile& p, float answer) {
+  return answer <= 0 || answer > p.max_angle ? p.default_angle : answer;
+}
+
+SurfaceParameters ask_parameters(Console& console, const EntryProfile& profile, PrepareAngle prepare) {
+  SurfaceParameters p;
+  console.clear();
+  if (profile.asks_line_density) {
+    console.locate(10, 30);
+    p.line_density_asked = true;
+    p.line_density = accept_line_density(profile, console.read_number("Line density (MAX=8)"));
+  }
+  console.locate(12, 33);
+  p.dot_density = accept_dot_density(profile, console.read_number("Dot density"));
+  if (profile.halves_dot_density) p.dot_density = p.dot_density * 0.5f;
+
+  console.locate(14, 30);
+  console.print_line("Seclect Viewing Angle");
+  console.tab(30);
+  console.print_line("   0 degrees is from overheard");
+  console.tab(30);
+  console.print_line("  90 degrees is from the side");
+  console.locate(18, 30);
+  p.angle_degrees = accept_angle(profile, console.read_number("Angle in degrees"));
+  p.angle = prepare(p.angle_degrees);
+  return p;
+}
+
+}  // namespace mesh

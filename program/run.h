@@ -1,0 +1,33 @@
+#pragma once
+// The program: the twelve demonstrations in order, each with parameter entry, its picture, the
+// end-of-picture signal and the Repeat/Next/Exit choice.
+#include "console/console.h"
+#include "program/build.h"
+
+namespace mesh {
+
+// Told of each step of a run; the picture-saving tool listens, the programs do not.
+class RunObserver {
+ public:
+  virtual ~RunObserver() = default;
+  virtual void run_started(int /*demo*/) {}
+  // The answers are still on the screen; the screen is cleared for the picture right after.
+  virtual void parameters_entered(int /*demo*/, const SurfaceParameters& /*p*/) {}
+  virtual void picture_drawn(int /*demo*/) {}
+  virtual void choice_shown(int /*demo*/) {}
+};
+
+// Runs the program on the console until E ends it. A console stop (an error report, a closed
+// window, keys that ran out) leaves as a ConsoleStop exception.
+void run_program(const Build& build, Console& console, RunObserver* observer = nullptr);
+
+// The end-of-picture signal: a 1000 Hz tone of 2 ticks every 1.5 seconds until a key is found
+// waiting after a period; that key is taken and discarded.
+void end_of_picture_signal(Console& console);
+
+enum class Choice { repeat, next, exit };
+
+// Takes keys until one is accepted: R or r, N or n (where offered), E or e.
+Choice choose(Console& console, int demo);
+
+}  // namespace mesh

@@ -1,0 +1,89 @@
+// meshshot: runs mesh200, mesh350 or meshsolo on the offscreen console with keys typed ahead and
+// saves every screen worth seeing as PNG and text files.
+#include <fstream>
+#include <iostream>
+#include <iterator>
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+
+#include "builds/mesh200.h"
+#include "builds/mesh350.h"
+#include "builds/meshsolo.h"
+#include "tools/shot.h"
+
+namespace {
+
+constexpr std::string_view usage =
+    "usage: meshshot [--build mesh200|mesh350|meshsolo] [--keys TEXT | --keys-file FILE] [--out DIR]\n"
+    "\n"
+    "Runs the program on an offscreen console with the keys typed ahead and saves, for each run of a\n"
+    "demonstration NNN, the screens NNN-demoDD-entry.png/.txt (the answers) and NNN-demoDD.png/.txt\n"
+    "(the picture with the choice prompt) in DIR (default: the current directory).\n"
+    "\n"
+    "In TEXT, \\n is Enter, \\e Esc, \\b Backspace, \\l Left arrow, \\u Up arrow, \\\\ a backslash, and\n"
+    "\\w makes the keys after it arrive one second later; every other character is that key.\n"
+    "In a keys file a line break is Enter as well.\n"
+    "\n"
+    "Exit status: 0 after E, 1 after an error report, 2 for a bad command line, 3 when the keys ran out.\n";
+
+int bad_usage(std::string_view problem) {
+  std::cerr << "meshshot: " << problem << "\n\n" << usage;
+  return mesh::shot_bad_usage;
+}
+
+const mesh::Build* find_build(std::string_view name) {
+  for (const mesh::Build* b : {&mesh::builds::mesh200, &mesh::builds::mesh350, &mesh::builds::meshsolo})
+    if (b->name == name) return b;
+  return nullptr;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  mesh::ShotRequest request{&mesh::builds::mesh200, {}, "."};
+  std::optional<std::string> script;
+  for (int i = 1; i < argc; ++i) {
+    const std::string_view arg = argv[i];
+    if (arg == "--help" || arg == "-h") {
+      std::cout << usage;
+      return 0;
+    }
+    if (arg == "--version") {
+      std::cout << "meshshot " << MESH_VERSION << '\n';
+      return 0;
+    }
+    if (arg != "--build" && arg != "--keys" && arg != "--keys-file" && arg != "--out")
+      return bad_usage("unknown argument " + std::string(arg));
+    if (i + 1 == argc) return bad_usage(std::string(arg) + " needs a value");
+    const std::string value = argv[++i];
+    if (arg == "--build") {
+      request.build = find_build(value);
+      if (request.build == nullptr) return bad_usage("unknown build " + value);
+    } else if (arg == "--out") {
+      request.out_dir = value;
+    } else {
+      if (script) return bad_usage("give the keys once, with --keys or --keys-file");
+      if (arg == "--keys") {
+        script = value;
+      } else {
+        std::ifstream file(value, std::ios::binary);
+        if (!file) return bad_usage("cannot read the keys file " + value);
+        const std::string text{std::istreambuf_iterator<char>(file), {}};
+        std::string keys;  // a line break (LF, CR or CR LF) is Enter
+        for (std::size_t at = 0; at < text.size(); ++at) {
+          if (text[at] == '\r' && at + 1 < text.size() && text[at + 1] == '\n') continue;
+          keys += text[at] == '\n' || text[at] == '\r' ? std::string("\\n") : std::string(1, text[at]);
+        }
+        script = keys;
+      }
+    }
+  }
+  try {
+    request.keys = mesh::parse_key_script(script.value_or(""));
+  } catch (const std::invalid_argument& e) {
+    return bad_usage(e.what());
+  }
+  return mesh::take_shots(request, std::cout, std::cerr);
+}
