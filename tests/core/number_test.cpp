@@ -12,6 +12,8 @@ struct NumberCase {
   float value;
 };
 
+void PrintTo(const NumberCase& c, std::ostream* os) { *os << '"' << c.answer << "\" -> " << c.value; }
+
 class NumberRule : public testing::TestWithParam<NumberCase> {};
 
 TEST_P(NumberRule, ReadsTheNumberAtTheStartOfTheFirstField) {
