@@ -49,7 +49,9 @@ float OffscreenConsole::clock() {
 
 void OffscreenConsole::pause(float seconds) {
   if (keys_.empty()) run_out();
-  elapsed_ += std::max<std::int64_t>(1, ticks_for(seconds));
+  // Like a real clock read again and again, the pause notices midnight: it ends there.
+  const std::int64_t to_midnight = ticks_per_day - (start_ + elapsed_) % ticks_per_day;
+  elapsed_ += std::min(to_midnight, std::max<std::int64_t>(1, ticks_for(seconds)));
 }
 
 std::optional<Key> OffscreenConsole::next_key(std::optional<float> timeout_seconds) {

@@ -37,8 +37,9 @@ class OffscreenConsole : public Console {
   OffscreenConsole(const ScreenMode& mode, std::vector<ScriptedKey> keys, double start_seconds = 43200.0);
 
   float clock() override;
-  // Advances the simulated clock by whole ticks, at least one. A pause while no key waits and
-  // none is still to come would wait for nothing forever, so it stops the run instead.
+  // Advances the simulated clock by whole ticks, at least one, but not past midnight. A pause
+  // while no key waits and none is still to come would wait for nothing forever, so it stops
+  // the run instead.
   void pause(float seconds) override;
   // With no key left to come, waiting without a timeout stops the run (ConsoleStop, status 3).
   std::optional<Key> next_key(std::optional<float> timeout_seconds) override;

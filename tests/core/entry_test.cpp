@@ -1,0 +1,126 @@
+// Parameter entry: typed answers become the values the plot receives, in every build.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "builds/mesh200.h"
+#include "builds/mesh350.h"
+#include "builds/meshsolo.h"
+#include "tests/core/support.h"
+
+namespace mesh {
+namespace {
+
+using testing_support::run_session;
+
+// Keys that take the program through demonstrations 1 to demo − 1 with their defaults.
+std::string keys_to_reach(int demo) {
+  std::string keys;
+  for (int d = 1; d < demo; ++d) keys += (d >= 8 && d <= 11 ? "\\n\\n" : "\\n\\n\\n") + std::string("xN");
+  return keys;
+}
+
+struct EntryCase {
+  const Build* build;
+  int demo;
+  const char* answers;  // typed at the prompts, Enter-separated
+  float line;           // the values the plot receives; line is ignored where it is not asked
+  float dot;
+  float angle;
+};
+
+void PrintTo(const EntryCase& c, std::ostream* os) {
+  *os << c.build->name << " demo " << c.demo << " answers " << c.answers;
+}
+
+class Entry : public testing::TestWithParam<EntryCase> {};
+
+TEST_P(Entry, AcceptsOrReplacesEachAnswer) {
+  const EntryCase& c = GetParam();
+  const auto session = run_session(*c.build, keys_to_reach(c.demo) + c.answers + "xE");
+  ASSERT_EQ(session.status, 0) << session.report;
+  ASSERT_FALSE(session.choices.empty());
+  const SurfaceParameters& p = session.choices.back().parameters;
+  EXPECT_EQ(session.choices.back().demo, c.demo);
+  if (p.line_density_asked) {
+    EXPECT_EQ(p.line_density, c.line);
+  }
+  EXPECT_EQ(p.dot_density, c.dot);
+  EXPECT_EQ(p.angle_degrees, c.angle);
+}
+
+const Build* const b200 = &builds::mesh200;
+const Build* const b350 = &builds::mesh350;
+const Build* const bsolo = &builds::meshsolo;
+
+INSTANTIATE_TEST_SUITE_P(
+    Answers, Entry,
+    testing::Values(
+        EntryCase{b200, 1, "\\n\\n\\n", 5, 32, 70},              // the defaults
+        EntryCase{b200, 1, "9\\n65\\n361\\n", 5, 32, 70},         // each one above its limit
+        EntryCase{b200, 1, "8\\n64\\n360\\n", 8, 64, 360},        // each one at its limit
+        EntryCase{b200, 1, "0.5\\n-4\\n0.01\\n", 0.5f, -4, 0.01f},
+        EntryCase{b200, 1, "-3\\n2.3\\n180\\n", -3, 2.3f, 180},
+        EntryCase{b200, 1, "0\\n0\\n0\\n", 5, 32, 70},            // zero takes the default
+        EntryCase{b200, 1, "x\\n,5\\n-30\\n", 5, 32, 70},         // not a number; a negative angle
+        EntryCase{b200, 1, "12abc\\n12abc\\n12abc\\n", 5, 12, 12},  // 12 is too large a line density
+        EntryCase{b200, 2, "\\n\\n\\n", 3, 32, 75},
+        EntryCase{b200, 3, "\\n\\n\\n", 8, 32, 70},
+        EntryCase{b200, 7, "\\n40\\n\\n", 5, 20, 70},             // demonstrations 7 to 11 halve D
+        EntryCase{b200, 7, "\\n\\n\\n", 5, 16, 70},
+        EntryCase{b200, 7, "\\n33\\n\\n", 5, 16.5f, 70},
+        EntryCase{b200, 8, "\\n\\n", 0, 8, 75},                   // no line density asked
+        EntryCase{b200, 9, "\\n\\n", 0, 8, 65},
+        EntryCase{b200, 9, "20\\n400\\n", 0, 10, 65},
+        EntryCase{b200, 10, "\\n400\\n", 0, 16, 70},
+        EntryCase{b200, 12, "\\n\\n\\n", 5, 32, 70},
+        EntryCase{b350, 1, "\\n\\n400\\n", 5, 32, 70},            // 1 to 5 keep the 360 limit
+        EntryCase{b350, 10, "\\n400\\n", 0, 16, 400},             // 6 to 12 accept any positive angle
+        EntryCase{b350, 6, "\\n\\n1e30\\n", 5, 32, 1e30f},
+        EntryCase{b350, 9, "20\\n\\n", 0, 8, 65},                 // demonstration 9 takes D up to 8
+        EntryCase{b350, 9, "8\\n\\n", 0, 4, 65},
+        EntryCase{b350, 8, "20\\n\\n", 0, 10, 75},                // elsewhere up to 64
+        EntryCase{bsolo, 5, "\\n\\n361\\n", 4, 32, 75},
+        EntryCase{bsolo, 12, "\\n\\n361\\n", 5, 32, 361},
+        EntryCase{bsolo, 9, "9\\n\\n", 0, 8, 65},
+        EntryCase{bsolo, 9, "-5\\n\\n", 0, -2.5f, 65}));
+
+struct AngleCase {
+  float degrees;
+  float sin_theta;
+  float cos_theta;
+  float tolerance;
+};
+
+void PrintTo(const AngleCase& c, std::ostream* os) { *os << c.degrees << " degrees"; }
+
+class ViewingAngle : public testing::TestWithParam<AngleCase> {};
+
+// θ = (a·3.14159)/180 with the constant 3.14159, not π: 360 degrees is not quite a full turn.
+// meshsolo takes 3.14159 at double precision and keeps θ unrounded until it is stored, so its
+// values may differ from the others' in the last bits.
+TEST_P(ViewingAngle, SineAndCosineInEveryBuild) {
+  for (const Build* b : {b200, b350, bsolo}) {
+    const float tolerance = b == bsolo ? 3 * GetParam().tolerance : GetParam().tolerance;
+    const plot::ViewingAngle v = b->prepare_angle(GetParam().degrees);
+    EXPECT_NEAR(v.sin_theta, GetParam().sin_theta, tolerance) << b->name << ' ' << GetParam().degrees;
+    EXPECT_NEAR(v.cos_theta, GetParam().cos_theta, tolerance) << b->name << ' ' << GetParam().degrees;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Defaults, ViewingAngle,
+                         testing::Values(AngleCase{70, 0.9396923f, 0.3420210f, 1e-7f},
+                                         AngleCase{75, 0.9659256f, 0.2588200f, 1e-7f},
+                                         AngleCase{65, 0.9063074f, 0.4226191f, 1e-7f},
+                                         AngleCase{360, -0.0000051f, 1, 1e-7f},
+                                         AngleCase{180, 0.0000025f, -1, 1e-7f},
+                                         AngleCase{90, 1, 0.0000013f, 1e-7f}));
+
+TEST(ViewingAngle, SeventyDegreesInRadians) {
+  EXPECT_NEAR(builds::mesh200.prepare_angle(70).theta, 1.2217295f, 1e-7f);
+  EXPECT_EQ(builds::mesh200.prepare_angle(360).cos_theta, 1.0f);
+  EXPECT_EQ(builds::mesh200.prepare_angle(180).cos_theta, -1.0f);
+}
+
+}  // namespace
+}  // namespace mesh

@@ -1,0 +1,160 @@
+// The demonstration sequence: the signal after a picture, the choice, the texts and their places.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "builds/mesh200.h"
+#include "builds/mesh350.h"
+#include "builds/meshsolo.h"
+#include "console/offscreen.h"
+#include "program/demonstrations.h"
+#include "tests/core/support.h"
+
+namespace mesh {
+namespace {
+
+using testing_support::run_session;
+
+const std::string defaults_1_to_12 =
+    "\\n\\n\\nxN\\n\\n\\nxN\\n\\n\\nxN\\n\\n\\nxN\\n\\n\\nxN\\n\\n\\nxN\\n\\n\\nxN"  // 1 to 7
+    "\\n\\nxN\\n\\nxN\\n\\nxN\\n\\nxN"                                            // 8 to 11
+    "\\n\\n\\nx";                                                                 // 12
+
+TEST(Signal, OneToneWhenAKeyIsTypedAhead) {
+  OffscreenConsole console(builds::mesh200.mode, parse_key_script("x"));
+  end_of_picture_signal(console);
+  ASSERT_EQ(console.tones().size(), 1u);
+  EXPECT_EQ(console.tones()[0].frequency, 1000.0f);
+  EXPECT_EQ(console.tones()[0].ticks, 2.0f);
+  EXPECT_EQ(console.elapsed_ticks(), 28);  // the key is found after the first 1.5 s
+  EXPECT_EQ(console.keys_left(), 0u);      // and taken
+}
+
+TEST(Signal, RepeatsEveryPeriodUntilAKeyArrives) {
+  OffscreenConsole console(builds::mesh200.mode, parse_key_script("\\w\\w\\w\\wx"));
+  end_of_picture_signal(console);
+  ASSERT_EQ(console.tones().size(), 3u);  // at 0, 28 and 56 ticks; the key comes at 73
+  EXPECT_EQ(console.tones()[1].clock - console.tones()[0].clock, console.tones()[2].clock - console.tones()[1].clock);
+  EXPECT_EQ(console.elapsed_ticks(), 84);
+}
+
+TEST(Signal, AWaitEndsWhenTheClockPassesMidnight) {
+  OffscreenConsole console(builds::mesh200.mode, parse_key_script("\\w\\w\\wx"), 86399.0);
+  end_of_picture_signal(console);
+  ASSERT_EQ(console.tones().size(), 3u);
+  EXPECT_GT(console.tones()[0].clock, 86398.0f);
+  EXPECT_LT(console.tones()[1].clock, 0.1f);  // the first wait ended at midnight
+  EXPECT_NEAR(console.tones()[2].clock - console.tones()[1].clock, 28 / 18.2, 1e-3);
+}
+
+TEST(Choice, AcceptsOnlyItsLettersAsOneCharacterKeys) {
+  std::vector<ScriptedKey> keys{{"x"},      {keys::up},    {keys::left}, {std::string{'\0', 'R'}},
+                                {std::string{'\0', 'N'}}, {std::string{'\0', 'E'}}, {"\\"}, {"n"}};
+  OffscreenConsole console(builds::mesh200.mode, keys);
+  EXPECT_EQ(choose(console, 1), Choice::next);
+  EXPECT_EQ(console.keys_left(), 0u);
+}
+
+TEST(Choice, EachLetterInBothCases) {
+  for (const auto& [key, choice] : {std::pair{"R", Choice::repeat}, {"r", Choice::repeat}, {"N", Choice::next},
+                                    {"n", Choice::next}, {"E", Choice::exit}, {"e", Choice::exit}}) {
+    OffscreenConsole console(builds::mesh200.mode, parse_key_script(key));
+    EXPECT_EQ(choose(console, 11), choice) << key;
+  }
+}
+
+TEST(Choice, DemonstrationTwelveOffersNoNext) {
+  OffscreenConsole console(builds::mesh200.mode, parse_key_script("Nnr"));
+  EXPECT_EQ(choose(console, 12), Choice::repeat);
+  EXPECT_EQ(console.keys_left(), 0u);
+}
+
+TEST(Program, AKeyDuringTheSignalIsNotAChoice) {
+  // R arrives during the second period: it ends the signal, and only the second R repeats.
+  const auto session = run_session(builds::mesh200, "\\n\\n\\n\\w\\w\\wR\\w\\wR\\n\\n\\nxE");
+  EXPECT_EQ(session.status, 0) << session.report;
+  ASSERT_EQ(session.choices.size(), 2u);
+  EXPECT_EQ(session.choices[0].tones, 2u);
+  EXPECT_EQ(session.choices[1].demo, 1);
+  EXPECT_EQ(session.choices[1].tones, 1u);
+}
+
+TEST(Program, ARepeatAsksAgainAndAnEmptyAnswerIsTheDefault) {
+  const auto session = run_session(builds::mesh200, "7\\n40\\n30\\nxR\\n\\n\\nxE");
+  ASSERT_EQ(session.choices.size(), 2u);
+  EXPECT_EQ(session.choices[0].parameters.line_density, 7);
+  EXPECT_EQ(session.choices[0].parameters.dot_density, 40);
+  EXPECT_EQ(session.choices[0].parameters.angle_degrees, 30);
+  EXPECT_EQ(session.choices[1].parameters.line_density, 5);
+  EXPECT_EQ(session.choices[1].parameters.dot_density, 32);
+  EXPECT_EQ(session.choices[1].parameters.angle_degrees, 70);
+}
+
+TEST(Program, RunsTheTwelveInOrderAndEndsAfterTheLast) {
+  const auto session = run_session(builds::mesh200, defaults_1_to_12 + "NnE");
+  EXPECT_EQ(session.status, 0) << session.report;
+  EXPECT_TRUE(session.ended);
+  ASSERT_EQ(session.choices.size(), 12u);
+  for (int demo = 1; demo <= 12; ++demo) {
+    EXPECT_EQ(session.choices[static_cast<std::size_t>(demo - 1)].demo, demo);
+    EXPECT_EQ(session.choices[static_cast<std::size_t>(demo - 1)].tones, 1u);
+  }
+}
+
+TEST(Program, ExitClearsTheScreenAndEnds) {
+  OffscreenConsole console(builds::mesh200.mode, parse_key_script("\\n\\n\\nxe"));
+  run_program(builds::mesh200, console);
+  EXPECT_TRUE(console.ended());
+  for (std::uint8_t v : console.screen().pixels()) ASSERT_EQ(v, 0);
+  EXPECT_EQ(console.screen().text_row(25), std::string(80, ' '));
+}
+
+TEST(Program, ConsoleStopsLeaveTheProgram) {
+  const auto overflow = run_session(builds::mesh200, "\\n1e39\\n");
+  EXPECT_EQ(overflow.status, 1);
+  EXPECT_EQ(overflow.report, "Overflow");
+  EXPECT_TRUE(overflow.choices.empty());
+  const auto ran_out = run_session(builds::mesh200, "\\n\\n\\n");
+  EXPECT_EQ(ran_out.status, OffscreenConsole::keys_ran_out);
+  EXPECT_EQ(ran_out.tones.size(), 1u);
+}
+
+// Row r of a saved text grid (rows from 1).
+std::string row_of(const std::string& grid, int r) { return grid.substr(static_cast<std::size_t>(r - 1) * 81, 80); }
+
+class Texts : public testing::TestWithParam<const Build*> {};
+
+TEST_P(Texts, EveryPromptAtItsRowAndColumn) {
+  const auto session = run_session(*GetParam(), defaults_1_to_12 + "E");
+  ASSERT_EQ(session.entries.size(), 12u);
+  for (int demo = 1; demo <= 12; ++demo) {
+    SCOPED_TRACE("demonstration " + std::to_string(demo));
+    const std::string& entry = session.entries[static_cast<std::size_t>(demo - 1)].text;
+    const bool asks_line = demo < 8 || demo > 11;
+    std::string expected[26];
+    for (auto& row : expected) row = std::string(80, ' ');
+    const auto put = [&](int r, int c, std::string_view text) { expected[r].replace(static_cast<std::size_t>(c - 1), text.size(), text); };
+    if (asks_line) put(10, 30, "Line density (MAX=8)? ");
+    put(12, 33, "Dot density? ");
+    put(14, 30, "Seclect Viewing Angle");
+    put(15, 30, "   0 degrees is from overheard");
+    put(16, 30, "  90 degrees is from the side");
+    put(18, 30, "Angle in degrees? ");
+    for (int r = 1; r <= 25; ++r) EXPECT_EQ(row_of(entry, r), expected[r]) << "row " << r;
+
+    const std::string& choice = session.choices[static_cast<std::size_t>(demo - 1)].text;
+    for (int r = 1; r <= 24; ++r) EXPECT_EQ(row_of(choice, r), std::string(80, ' ')) << "row " << r;
+    std::string bottom(80, ' ');
+    bottom.replace(0, choice_prompt(demo).size(), choice_prompt(demo));
+    EXPECT_EQ(row_of(choice, 25), bottom);
+  }
+  EXPECT_EQ(choice_prompt(6), "Press <R>epeat, <N>ext  or <E>xit");
+  EXPECT_EQ(choice_prompt(12), "Press <R>epeat or <E>xit");
+}
+
+INSTANTIATE_TEST_SUITE_P(Builds, Texts,
+                         testing::Values(&builds::mesh200, &builds::mesh350, &builds::meshsolo),
+                         [](const auto& build) { return std::string(build.param->name); });
+
+}  // namespace
+}  // namespace mesh
