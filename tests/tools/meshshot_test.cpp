@@ -1,0 +1,156 @@
+// meshshot as its users call it: the command line, the files it writes, its exit statuses.
+#include <gtest/gtest.h>
+#include <png.h>
+#include <sys/wait.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+
+#include "builds/mesh200.h"
+#include "tests/core/support.h"
+
+namespace mesh {
+namespace {
+
+namespace fs = std::filesystem;
+
+struct Result {
+  int status;
+  std::string out, err;
+};
+
+std::string slurp(const fs::path& p) {
+  std::ifstream in(p, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), {}};
+}
+
+class Meshshot : public testing::Test {
+ protected:
+  void SetUp() override {
+    dir = fs::temp_directory_path() / ("meshshot-test-" + std::to_string(::getpid()) + "-" +
+                                       testing::UnitTest::GetInstance()->current_test_info()->name());
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+  }
+  void TearDown() override { fs::remove_all(dir); }
+
+  // Runs meshshot with the arguments (already quoted for the shell).
+  Result run(const std::string& args) const {
+    const std::string cmd = std::string(MESHSHOT) + " " + args + " >" + (dir / "stdout").string() + " 2>" +
+                            (dir / "stderr").string();
+    const int raw = std::system(cmd.c_str());
+    return {WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, slurp(dir / "stdout"), slurp(dir / "stderr")};
+  }
+  std::string out_arg() const { return "--out '" + (dir / "shots").string() + "'"; }
+
+  fs::path dir;
+};
+
+struct Png {
+  png_uint_32 width = 0, height = 0;
+  int depth = 0, colour_type = 0, palette_size = 0;
+  std::vector<std::uint8_t> pixels;
+};
+
+Png read_png(const fs::path& path) {
+  Png png;
+  std::FILE* f = std::fopen(path.c_str(), "rb");
+  if (!f) return png;
+  png_structp p = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+  png_infop info = png_create_info_struct(p);
+  if (setjmp(png_jmpbuf(p)) == 0) {
+    png_init_io(p, f);
+    png_read_info(p, info);
+    png.width = png_get_image_width(p, info);
+    png.height = png_get_image_height(p, info);
+    png.depth = png_get_bit_depth(p, info);
+    png.colour_type = png_get_color_type(p, info);
+    png_colorp palette = nullptr;
+    png_get_PLTE(p, info, &palette, &png.palette_size);
+    png.pixels.resize(static_cast<std::size_t>(png.width) * png.height);
+    for (png_uint_32 y = 0; y < png.height; ++y) png_read_row(p, png.pixels.data() + y * png.width, nullptr);
+  }
+  png_destroy_read_struct(&p, &info, nullptr);
+  std::fclose(f);
+  return png;
+}
+
+TEST_F(Meshshot, SavesTheEntryAndTheChoiceScreens) {
+  const Result r = run("--keys '\\n\\n\\nxE' " + out_arg());
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(r.out, "001 demo=01 l=5 D=32 angle=70 tones=1\n");
+  for (const char* name : {"001-demo01-entry.png", "001-demo01-entry.txt", "001-demo01.png", "001-demo01.txt"})
+    EXPECT_TRUE(fs::exists(dir / "shots" / name)) << name;
+
+  const std::string text = slurp(dir / "shots" / "001-demo01.txt");
+  ASSERT_EQ(text.size(), 25u * 81u);
+  EXPECT_EQ(text.substr(24 * 81, 33), "Press <R>epeat, <N>ext or <E>xit ");
+  EXPECT_EQ(slurp(dir / "shots" / "001-demo01-entry.txt").substr(11 * 81 + 32, 13), "Dot density? ");
+
+  const Png png = read_png(dir / "shots" / "001-demo01.png");
+  EXPECT_EQ(png.width, 640u);
+  EXPECT_EQ(png.height, 200u);
+  EXPECT_EQ(png.depth, 8);
+  EXPECT_EQ(png.colour_type, PNG_COLOR_TYPE_PALETTE);
+  EXPECT_EQ(png.palette_size, 2);
+  // Above the choice prompt's row the file holds exactly the picture, as colour numbers.
+  const Screen picture = testing_support::picture(builds::mesh200, 1, 0, 0, 0);
+  std::size_t differ = 0;
+  for (std::size_t i = 0; i < 640u * 192u; ++i) differ += png.pixels[i] != picture.pixels()[i];
+  EXPECT_EQ(differ, 0u);
+}
+
+TEST_F(Meshshot, NumbersTheRunsAndReportsWhatThePlotReceived) {
+  const Result r = run("--build mesh350 --keys '2.5\\n40\\n400\\nxR\\n\\n\\nxN\\n\\n\\nxE' " + out_arg());
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(r.out,
+            "001 demo=01 l=2.5 D=40 angle=70 tones=1\n"
+            "002 demo=01 l=5 D=32 angle=70 tones=1\n"
+            "003 demo=02 l=3 D=32 angle=75 tones=1\n");
+  EXPECT_TRUE(fs::exists(dir / "shots" / "003-demo02.png"));
+  const Png png = read_png(dir / "shots" / "003-demo02.png");
+  EXPECT_EQ(png.height, 350u);
+  EXPECT_EQ(png.palette_size, 16);
+}
+
+TEST_F(Meshshot, KeysFileLineBreaksAreEnter) {
+  {
+    std::ofstream keys(dir / "keys");
+    keys << "\n16\r\n\n" "xE\n";
+  }
+  const Result r = run("--build meshsolo --keys-file '" + (dir / "keys").string() + "' " + out_arg());
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(r.out, "001 demo=01 l=5 D=16 angle=70 tones=1\n");
+  EXPECT_EQ(read_png(dir / "shots" / "001-demo01.png").height, 480u);
+}
+
+TEST_F(Meshshot, ExitStatuses) {
+  const Result ran_out = run("--keys '\\n' " + out_arg());
+  EXPECT_EQ(ran_out.status, 3);
+  EXPECT_NE(ran_out.err.find("at the prompt \"Dot density\""), std::string::npos) << ran_out.err;
+
+  const Result during_signal = run("--keys '\\n\\n\\n' " + out_arg());
+  EXPECT_EQ(during_signal.status, 3);
+  EXPECT_NE(during_signal.err.find("end-of-picture signal"), std::string::npos) << during_signal.err;
+
+  const Result overflow = run("--keys '\\n1e39\\n' " + out_arg());
+  EXPECT_EQ(overflow.status, 1);
+  EXPECT_NE(overflow.err.find("Overflow"), std::string::npos) << overflow.err;
+
+  for (const char* bad : {"--bogus", "--build mesh999", "--keys a --keys b", "--keys '\\q'", "--out",
+                          "--keys-file /nonexistent/keys"}) {
+    const Result r = run(bad);
+    EXPECT_EQ(r.status, 2) << bad;
+    EXPECT_NE(r.err.find("usage: meshshot"), std::string::npos) << bad;
+  }
+
+  const Result unwritable = run("--keys '\\n\\n\\nxE' --out /proc/no-such-dir");
+  EXPECT_EQ(unwritable.status, 1);
+  EXPECT_NE(unwritable.err.find("cannot"), std::string::npos) << unwritable.err;
+}
+
+}  // namespace
+}  // namespace mesh
