@@ -6,26 +6,32 @@
 namespace mesh::builds {
 
 using plot::default_colour;
+using plot::upright;
+using plot::oblique;
+using plot::oblique_centred;
 
 inline const Build mesh200{
     .name = "mesh200",
     .mode = {.width = 640, .height = 200, .colours = 2, .font = &font_8x8},
     .entry = standard_entry_profiles,
-    //             column offset    scale  base row  horizon start  lower-horizon pixels
+    // clang-format off
+    //  column offset           vertical  base  horizon  lower-horizon     demonstration
+    //                          scale     row   start    pixels
     .display = {{
-        upright(30, /**/ 30, 90, 200, default_colour),          // 1
-        upright(30, /**/ 30, 110, 200, default_colour),         // 2
-        upright(30, /**/ 30, 100, 200, default_colour),         // 3
-        upright(30, /**/ 30, 100, 200, default_colour),         // 4
-        upright(30, /**/ 30, 110, 200, default_colour),         // 5
-        oblique(25, -124.5f, 30, 100, 200, default_colour),     // 6
-        oblique(25, -124.5f, 30, 90, 200, default_colour),      // 7
-        upright(30, /**/ 30, 110, 200, default_colour),         // 8
-        upright(30, /**/ 30, 120, 200, default_colour),         // 9
-        upright(30, /**/ 30, 100, 200, default_colour),         // 10
-        upright(30, /**/ 30, 100, 200, default_colour),         // 11
-        oblique(25, -124.5f, 30, 100, 200, default_colour),     // 12
+        {upright(30),            30,  90, 200, default_colour},  // 1
+        {upright(30),            30, 110, 200, default_colour},  // 2
+        {upright(30),            30, 100, 200, default_colour},  // 3
+        {upright(30),            30, 100, 200, default_colour},  // 4
+        {upright(30),            30, 110, 200, default_colour},  // 5
+        {oblique(25, -124.5f),   30, 100, 200, default_colour},  // 6
+        {oblique(25, -124.5f),   30,  90, 200, default_colour},  // 7
+        {upright(30),            30, 110, 200, default_colour},  // 8
+        {upright(30),            30, 120, 200, default_colour},  // 9
+        {upright(30),            30, 100, 200, default_colour},  // 10
+        {upright(30),            30, 100, 200, default_colour},  // 11
+        {oblique(25, -124.5f),   30, 100, 200, default_colour},  // 12
     }},
+    // clang-format on
     .last_index_rule = plot::LastIndexRule::product_first,
     .prepare_angle = angle_in<float>,
     .draw = draw_in<float>,

@@ -16,27 +16,33 @@ constexpr std::array<EntryProfile, 12> wide_angle_entry_profiles() {
 }
 
 using plot::default_colour;
+using plot::upright;
+using plot::oblique;
+using plot::oblique_centred;
 using plot::yellow;
 
 inline const Build mesh350{
     .name = "mesh350",
     .mode = {.width = 640, .height = 350, .colours = 16, .font = &font_8x14},
     .entry = wide_angle_entry_profiles(),
-    //             column offset    scale  base row  horizon start  lower-horizon pixels
+    // clang-format off
+    //  column offset           vertical  base  horizon  lower-horizon     demonstration
+    //                          scale     row   start    pixels
     .display = {{
-        upright(60, /**/ 60, 175, 200, yellow),                 // 1
-        upright(60, /**/ 60, 175, 100, yellow),                 // 2
-        upright(55, /**/ 55, 175, 200, yellow),                 // 3
-        upright(60, /**/ 60, 175, 100, yellow),                 // 4
-        upright(60, /**/ 60, 175, 100, default_colour),         // 5
-        oblique(42, -209.5f, 50, 175, 200, default_colour),     // 6
-        oblique(42, -209.5f, 50, 175, 200, yellow),             // 7
-        upright(60, /**/ 60, 175, 100, default_colour),         // 8
-        upright(60, /**/ 60, 175, 100, yellow),                 // 9
-        upright(60, /**/ 60, 175, 200, default_colour),         // 10
-        upright(60, /**/ 60, 175, 200, default_colour),         // 11
-        oblique(42, -209.5f, 55, 175, 200, default_colour),     // 12
+        {upright(60),            60, 175, 200, yellow        },  // 1
+        {upright(60),            60, 175, 100, yellow        },  // 2
+        {upright(55),            55, 175, 200, yellow        },  // 3
+        {upright(60),            60, 175, 100, yellow        },  // 4
+        {upright(60),            60, 175, 100, default_colour},  // 5
+        {oblique(42, -209.5f),   50, 175, 200, default_colour},  // 6
+        {oblique(42, -209.5f),   50, 175, 200, yellow        },  // 7
+        {upright(60),            60, 175, 100, default_colour},  // 8
+        {upright(60),            60, 175, 100, yellow        },  // 9
+        {upright(60),            60, 175, 200, default_colour},  // 10
+        {upright(60),            60, 175, 200, default_colour},  // 11
+        {oblique(42, -209.5f),   55, 175, 200, default_colour},  // 12
     }},
+    // clang-format on
     .last_index_rule = plot::LastIndexRule::product_first,
     .prepare_angle = angle_in<float>,
     .draw = draw_in<float>,

@@ -11,21 +11,24 @@ inline const Build meshsolo{
     .name = "meshsolo",
     .mode = {.width = 640, .height = 480, .colours = 16, .font = &font_8x14},
     .entry = wide_angle_entry_profiles(),
-    //             column offset    scale  base row  horizon start  lower-horizon pixels
+    // clang-format off
+    //  column offset           vertical  base  horizon  lower-horizon     demonstration
+    //                          scale     row   start    pixels
     .display = {{
-        upright(70, /**/ 70, 175, 200, yellow),                 // 1
-        upright(70, /**/ 60, 175, 100, yellow),                 // 2
-        upright(65, /**/ 55, 175, 200, yellow),                 // 3
-        upright(70, /**/ 70, 175, 100, yellow),                 // 4
-        upright(70, /**/ 70, 175, 100, default_colour),         // 5
-        oblique_centred(52, 60, 175, 200, default_colour),      // 6
-        oblique_centred(42, 60, 175, 200, yellow),              // 7
-        upright(70, /**/ 70, 175, 100, default_colour),         // 8
-        upright(70, /**/ 70, 175, 100, yellow),                 // 9
-        upright(70, /**/ 70, 175, 200, default_colour),         // 10
-        upright(70, /**/ 70, 175, 200, default_colour),         // 11
-        oblique_centred(52, 65, 175, 200, default_colour),      // 12
+        {upright(70),            70, 175, 200, yellow        },  // 1
+        {upright(70),            60, 175, 100, yellow        },  // 2
+        {upright(65),            55, 175, 200, yellow        },  // 3
+        {upright(70),            70, 175, 100, yellow        },  // 4
+        {upright(70),            70, 175, 100, default_colour},  // 5
+        {oblique_centred(52),    60, 175, 200, default_colour},  // 6
+        {oblique_centred(42),    60, 175, 200, yellow        },  // 7
+        {upright(70),            70, 175, 100, default_colour},  // 8
+        {upright(70),            70, 175, 100, yellow        },  // 9
+        {upright(70),            70, 175, 200, default_colour},  // 10
+        {upright(70),            70, 175, 200, default_colour},  // 11
+        {oblique_centred(52),    65, 175, 200, default_colour},  // 12
     }},
+    // clang-format on
     .last_index_rule = plot::LastIndexRule::position_first,
     .prepare_angle = angle_in<long double>,
     .draw = draw_in<long double>,

@@ -10,9 +10,8 @@ namespace mesh::plot {
 template <class E>
 float oblique_column_offset(const DisplayProfile& p, float k, float d, float u) {
   using V = Expr<E>;
-  if (p.column_rule == ColumnRule::oblique_centred)
-    return store(floor((V(k) / d - 5) * p.horizontal_scale + 0.5));
-  return store(floor(V(u) * p.horizontal_scale + p.shift));
+  if (p.column.rule == ColumnRule::oblique_centred) return store(floor((V(k) / d - 5) * p.column.scale + 0.5));
+  return store(floor(V(u) * p.column.scale + p.column.shift));
 }
 
 template <class E, class Surface, class Sink>

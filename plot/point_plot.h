@@ -80,7 +80,7 @@ class PointPlot {
 // Column offset of the upright plots: h = floor(x·scale + 0.5).
 template <class E>
 float upright_column_offset(const DisplayProfile& p, float x) {
-  return store(floor(Expr<E>(x) * p.horizontal_scale + 0.5));
+  return store(floor(Expr<E>(x) * p.column.scale + 0.5));
 }
 
 }  // namespace mesh::plot

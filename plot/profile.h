@@ -21,14 +21,23 @@ enum class LastIndexRule {
 inline constexpr int default_colour = -1;  // the screen's highest colour
 inline constexpr int yellow = 14;
 
+// The column offset's rule with its constants.
+struct ColumnOffset {
+  ColumnRule rule;
+  float scale;  // pixels per unit of x (upright) or of u (oblique)
+  float shift;  // oblique_shifted only: the constant added to scale·u
+};
+
+constexpr ColumnOffset upright(float scale) { return {ColumnRule::upright, scale, 0}; }
+constexpr ColumnOffset oblique(float scale, float shift) { return {ColumnRule::oblique_shifted, scale, shift}; }
+constexpr ColumnOffset oblique_centred(float scale) { return {ColumnRule::oblique_centred, scale, 0}; }
+
 struct DisplayProfile {
-  ColumnRule column_rule;
-  float horizontal_scale;  // pixels per unit of x (upright) or of u (oblique)
-  float shift;             // oblique_shifted only: the constant added to scale·u
-  float vertical_scale;    // factor of the projected height
-  float base_row;          // the screen row of projected height 0
-  float horizon_start;     // the lower horizon starts here, the upper one at its negative
-  int lower_colour;        // colour of the pixels set by the lower-horizon test
+  ColumnOffset column;
+  float vertical_scale;  // factor of the projected height
+  float base_row;        // the screen row of projected height 0
+  float horizon_start;   // the lower horizon starts here, the upper one at its negative
+  int lower_colour;      // colour of the pixels set by the lower-horizon test
 };
 
 // The surface parameter set and the screen it lands on, as a plot receives them.

@@ -27,22 +27,6 @@ inline constexpr PrepareAngle angle_in = &plot::prepare_angle<E>;
 template <class E>
 inline constexpr auto draw_in = &plot::draw_picture<E, Screen>;
 
-// Display profile rows, written like the build's table.
-constexpr plot::DisplayProfile upright(float scale, float vertical_scale, float base_row, float horizon_start,
-                                       int lower_colour) {
-  return {plot::ColumnRule::upright, scale, 0, vertical_scale, base_row, horizon_start, lower_colour};
-}
-// h = floor(scale·u + shift)
-constexpr plot::DisplayProfile oblique(float scale, float shift, float vertical_scale, float base_row,
-                                       float horizon_start, int lower_colour) {
-  return {plot::ColumnRule::oblique_shifted, scale, shift, vertical_scale, base_row, horizon_start, lower_colour};
-}
-// h = floor(scale·(k/d − 5) + 0.5)
-constexpr plot::DisplayProfile oblique_centred(float scale, float vertical_scale, float base_row,
-                                               float horizon_start, int lower_colour) {
-  return {plot::ColumnRule::oblique_centred, scale, 0, vertical_scale, base_row, horizon_start, lower_colour};
-}
-
 // The plot's input for demonstration `demo` of this build with these answers.
 plot::PlotInput plot_input(const Build& build, int demo, const SurfaceParameters& p);
 
