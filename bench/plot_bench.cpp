@@ -1,0 +1,224 @@
+// The cost of the pictures. For every build and demonstration, at the defaults and at the largest
+// densities, two benchmarks side by side:
+//   plot/...  the whole picture, drawn by the build's own draw function onto an offscreen screen
+//             of the build's mode, exactly as the program draws it after parameter entry;
+//   eval/...  the bare surface evaluations of that picture: the same surface function, called at
+//             the same points in the same order, with nothing else around it.
+// The points are written down once, before timing, by drawing the picture with a surface that
+// records where it is evaluated. That drawing must set the very pixels the build's own draw
+// function sets; if it does not, the program stops with status 1 before any benchmark runs.
+//
+// Counters in each row: l and d as the plot receives them (d is already halved where parameter
+// entry halves it), D the dot density answered, evaluations the surface calls of one picture,
+// pixel_writes the pixels set by one picture (off-screen ones included).
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "builds/mesh200.h"
+#include "builds/mesh350.h"
+#include "builds/meshsolo.h"
+#include "console/offscreen.h"
+
+namespace {
+
+using namespace mesh;
+
+struct Point {
+  float x, y;
+};
+
+// A surface that writes down every point it is evaluated at.
+template <class Surface>
+struct Recording {
+  Surface surface;
+  std::vector<Point>* points;
+  float operator()(float x, float y) const {
+    points->push_back({x, y});
+    return surface(x, y);
+  }
+};
+
+// A sink that counts the pixels a picture sets and passes them on to the screen.
+struct CountingSink {
+  Screen& screen;
+  long writes = 0;
+  void set_pixel(float column, float row, std::uint8_t colour) {
+    ++writes;
+    screen.set_pixel(column, row, colour);
+  }
+};
+
+// Calls f with the surface of demonstration `demo`, as plot::draw_picture chooses it.
+template <class E, class F>
+void with_surface(int demo, F&& f) {
+  using namespace plot;
+  switch (demo) {
+    case 1: case 7: case 11: case 12: return f(RippledCone<E>{});
+    case 2: return f(TwinWave<E>{});
+    case 3: return f(Harmonic<E>{});
+    case 4: case 5: return f(DampedWave<E>{});
+    case 6: return f(SquareWaveRings<E>{});
+    case 8: return f(Bell<E>{});
+    case 9: return f(Well<E>{});
+    case 10: return f(Crater<E>{});
+    default: return;
+  }
+}
+
+// Draws demonstration `demo` with the given surface and the plotting procedure and domain that
+// plot::draw_picture uses for it.
+template <class E, class Surface, class Sink>
+void plot_with(int demo, const Surface& surface, const plot::PlotInput& in, plot::Stores& stores, Sink& sink) {
+  using namespace plot;
+  switch (demo) {
+    case 1: case 2: case 3: case 4: return disc_grid_plot<E>(surface, Domain::disc, in, stores, sink);
+    case 5: return disc_grid_plot<E>(surface, Domain::square, in, stores, sink);
+    case 6: case 7: case 12: return oblique_sweep_plot<E>(surface, in, stores, sink);
+    case 8: case 11: return diagonal_mesh_plot<E>(surface, MeshDomain::square, in, stores, sink);
+    case 9: return diagonal_mesh_plot<E>(surface, MeshDomain::diamond, in, stores, sink);
+    case 10: return diagonal_mesh_plot<E>(surface, MeshDomain::disc, in, stores, sink);
+    default: return;
+  }
+}
+
+enum class Densities { defaults, largest };
+
+// Parameter entry as the program runs it, answered with Enter (the defaults) or with the largest
+// densities the demonstration accepts (l = 8 and the profile's largest D) at the default angle.
+SurfaceParameters enter_parameters(const Build& build, int demo, Densities densities) {
+  const EntryProfile& profile = build.entry[static_cast<std::size_t>(demo - 1)];
+  std::string script;
+  if (profile.asks_line_density) script += densities == Densities::largest ? "8\\n" : "\\n";
+  script += densities == Densities::largest ? std::to_string(static_cast<int>(profile.max_dot_density)) + "\\n"
+                                            : "\\n";
+  script += "\\n";
+  OffscreenConsole console(build.mode, parse_key_script(script));
+  return ask_parameters(console, profile, build.prepare_angle);
+}
+
+struct Case;
+using CaseBenchmark = void (*)(benchmark::State&, const Case&);
+
+struct Case {
+  const Build* build;
+  CaseBenchmark eval;  // eval_benchmark for the build's evaluation type
+  int demo;
+  Densities densities;
+  float answered_dot_density;
+  plot::PlotInput input;
+  std::vector<Point> points;  // where one picture evaluates its surface, in order
+  long pixel_writes;
+};
+
+std::string two_digits(int n) {
+  char b[8];
+  std::snprintf(b, sizeof b, "%02d", n);
+  return b;
+}
+
+// Writes down the points of one picture and checks that the recording draw sets the same pixels
+// as the build's own draw function.
+template <class E>
+bool prepare(Case& c) {
+  const SurfaceParameters p = enter_parameters(*c.build, c.demo, c.densities);
+  c.answered_dot_density = c.build->entry[static_cast<std::size_t>(c.demo - 1)].halves_dot_density
+                               ? p.dot_density * 2
+                               : p.dot_density;
+  c.input = plot_input(*c.build, c.demo, p);
+
+  Screen expected(c.build->mode);
+  plot::Stores expected_stores;
+  c.build->draw(c.demo, c.input, expected_stores, expected);
+
+  Screen recorded(c.build->mode);
+  plot::Stores recorded_stores;
+  CountingSink sink{recorded};
+  with_surface<E>(c.demo, [&](auto surface) {
+    const Recording<decltype(surface)> recording{surface, &c.points};
+    plot_with<E>(c.demo, recording, c.input, recorded_stores, sink);
+  });
+  c.pixel_writes = sink.writes;
+  return !c.points.empty() && sink.writes > 0 && recorded.pixels() == expected.pixels();
+}
+
+void set_counters(benchmark::State& state, const Case& c) {
+  state.counters["demo"] = c.demo;
+  state.counters["l"] = c.input.line_density;
+  state.counters["d"] = c.input.dot_density;
+  state.counters["D"] = c.answered_dot_density;
+  state.counters["evaluations"] = static_cast<double>(c.points.size());
+  state.counters["pixel_writes"] = static_cast<double>(c.pixel_writes);
+}
+
+// The whole picture through the build's draw function. The screen is not cleared between
+// iterations: a pixel write costs the same whatever the pixel held before.
+void plot_benchmark(benchmark::State& state, const Case& c) {
+  Screen screen(c.build->mode);
+  plot::Stores stores;
+  for (auto _ : state) {
+    c.build->draw(c.demo, c.input, stores, screen);
+    benchmark::ClobberMemory();
+  }
+  benchmark::DoNotOptimize(screen.pixels().data());
+  set_counters(state, c);
+}
+
+// The same surface at the same points, every result kept from the optimiser.
+template <class E>
+void eval_benchmark(benchmark::State& state, const Case& c) {
+  with_surface<E>(c.demo, [&](auto surface) {
+    for (auto _ : state) {
+      for (const Point& p : c.points) benchmark::DoNotOptimize(surface(p.x, p.y));
+    }
+  });
+  set_counters(state, c);
+}
+
+template <class E>
+bool register_build(const Build& build, std::vector<Case>& cases) {
+  bool ok = true;
+  for (int demo = 1; demo <= 12; ++demo) {
+    for (Densities densities : {Densities::defaults, Densities::largest}) {
+      Case& c = cases.emplace_back(Case{&build, eval_benchmark<E>, demo, densities, 0, {}, {}, 0});
+      if (!prepare<E>(c)) {
+        std::fprintf(stderr,
+                     "plot_bench: %s demonstration %d at the %s: the recording draw does not match the "
+                     "build's picture\n",
+                     std::string(build.name).c_str(), demo,
+                     densities == Densities::defaults ? "defaults" : "largest densities");
+        ok = false;
+      }
+    }
+  }
+  return ok;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 2;
+
+  // The cases live as long as the benchmarks that refer to them; reserve so none moves.
+  std::vector<Case> cases;
+  cases.reserve(3 * 12 * 2);
+  bool ok = register_build<float>(builds::mesh200, cases);
+  ok = register_build<float>(builds::mesh350, cases) && ok;
+  ok = register_build<long double>(builds::meshsolo, cases) && ok;
+  if (!ok) return 1;
+
+  for (const Case& c : cases) {
+    const std::string name = std::string(c.build->name) + "/demo" + two_digits(c.demo) +
+                             (c.densities == Densities::defaults ? "/defaults" : "/largest");
+    benchmark::RegisterBenchmark(("plot/" + name).c_str(), [&c](benchmark::State& s) { plot_benchmark(s, c); })
+        ->Unit(benchmark::kMicrosecond);
+    benchmark::RegisterBenchmark(("eval/" + name).c_str(), [&c](benchmark::State& s) { c.eval(s, c); })
+        ->Unit(benchmark::kMicrosecond);
+  }
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  return 0;
+}

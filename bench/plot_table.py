@@ -1,0 +1,100 @@
+#!/usr/bin/python3
+"""Runs the picture benchmarks and prints their table in Markdown.
+
+    bench/plot_table.py [--bench build/bench/plot_bench] [--builds mesh200,mesh350,meshsolo]
+                        [--repetitions 5] [--min-time 0.2]
+
+One row per build, demonstration and density set: the densities (l and D as answered, with the
+dot density the plot works with in brackets where parameter entry halves it), the number of
+surface evaluations, the median CPU time of the whole plot and of its bare surface evaluations
+over the repetitions, and their ratio. The last column names the goals a row misses: a picture
+within 1.5 times its bare evaluations and within 2 ms.
+"""
+import argparse
+import json
+import os
+import subprocess
+import sys
+
+RATIO_GOAL = 1.5
+TIME_GOAL_MS = 2.0
+UNIT_TO_MS = {"ns": 1e-6, "us": 1e-3, "ms": 1.0, "s": 1e3}
+
+
+def run(bench, builds, repetitions, min_time):
+    pattern = "/(" + "|".join(builds) + ")/"
+    command = [bench, "--benchmark_format=json", f"--benchmark_filter={pattern}",
+               f"--benchmark_repetitions={repetitions}", "--benchmark_report_aggregates_only=true",
+               f"--benchmark_min_time={min_time}"]
+    print("running:", " ".join(command), file=sys.stderr, flush=True)
+    done = subprocess.run(command, stdout=subprocess.PIPE, check=True, text=True)
+    return json.loads(done.stdout)
+
+
+def medians(report):
+    """Median CPU time in ms and the counters of every benchmark, by name."""
+    rows = {}
+    for b in report["benchmarks"]:
+        if b.get("run_type") == "aggregate" and b.get("aggregate_name") != "median":
+            continue
+        name = b.get("run_name", b["name"])
+        rows[name] = dict(b, ms=b["cpu_time"] * UNIT_TO_MS[b["time_unit"]])
+    return rows
+
+
+def number(v):
+    return f"{v:g}"
+
+
+def table(rows, builds):
+    lines = ["| build | demo | l | D | evaluations | plot (ms) | evaluations only (ms) | ratio | misses |",
+             "|---|---:|---:|---:|---:|---:|---:|---:|---|"]
+    missed = 0
+    for build in builds:
+        for demo in range(1, 13):
+            for densities in ("defaults", "largest"):
+                key = f"{build}/demo{demo:02d}/{densities}"
+                plot, evaluation = rows.get("plot/" + key), rows.get("eval/" + key)
+                if plot is None or evaluation is None:
+                    continue
+                l = number(plot["l"]) if plot["l"] else "–"
+                dots = number(plot["D"])
+                if plot["d"] != plot["D"]:
+                    dots += f" ({number(plot['d'])})"
+                ratio = plot["ms"] / evaluation["ms"]
+                misses = []
+                if ratio > RATIO_GOAL:
+                    misses.append("ratio")
+                if plot["ms"] > TIME_GOAL_MS:
+                    misses.append("time")
+                missed += bool(misses)
+                lines.append(f"| {build} | {demo} | {l} | {dots} | {int(plot['evaluations'])} | "
+                             f"{plot['ms']:.3f} | {evaluation['ms']:.3f} | {ratio:.2f} | {', '.join(misses)} |")
+    return lines, missed
+
+
+def main():
+    here = os.path.dirname(os.path.abspath(__file__))
+    parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
+    parser.add_argument("--bench", default=os.path.join(here, "..", "build", "bench", "plot_bench"),
+                        help="the benchmark program (default: build/bench/plot_bench)")
+    parser.add_argument("--builds", default="mesh200,mesh350,meshsolo",
+                        help="comma-separated builds to run (default: all three)")
+    parser.add_argument("--repetitions", type=int, default=5)
+    parser.add_argument("--min-time", type=float, default=0.2, help="seconds per repetition of a benchmark")
+    args = parser.parse_args()
+
+    builds = [b for b in args.builds.split(",") if b]
+    report = run(args.bench, builds, args.repetitions, args.min_time)
+    lines, missed = table(medians(report), builds)
+    context = report.get("context", {})
+    print(f"Median CPU time of {args.repetitions} repetitions; {context.get('num_cpus', '?')} CPUs at "
+          f"{context.get('mhz_per_cpu', '?')} MHz; {context.get('date', '')}.")
+    print()
+    print("\n".join(lines))
+    print()
+    print(f"{missed} of {len(lines) - 2} rows miss a goal (ratio above {RATIO_GOAL}, or a plot above {TIME_GOAL_MS} ms).")
+
+
+if __name__ == "__main__":
+    main()
