@@ -16,7 +16,7 @@ PlotInput side_view(float horizon_start = 200) {
   PlotInput in{};
   in.sin_theta = 1;
   in.cos_theta = 0;
-  in.profile = {ColumnRule::upright, 30, 0, 30, 100, horizon_start, yellow};
+  in.profile = {upright(30), 30, 100, horizon_start, yellow};
   in.lower_colour = 14;
   in.upper_colour = 15;
   return in;
@@ -90,7 +90,7 @@ TEST(PointPlot, AFirstPointBeyondTheHorizonStartIsSetOnce) {
 }
 
 TEST(ColumnOffset, UprightRoundsHalvesUpwards) {
-  const DisplayProfile p{ColumnRule::upright, 30, 0, 30, 90, 200, default_colour};
+  const DisplayProfile p{upright(30), 30, 90, 200, default_colour};
   EXPECT_EQ(upright_column_offset<float>(p, -4), -120);  // floor(−119.5)
   EXPECT_EQ(upright_column_offset<float>(p, 0), 0);
   EXPECT_EQ(upright_column_offset<float>(p, -3.96875f), -119);
