@@ -26,34 +26,36 @@ struct Drawn {
   long evaluations = 0;
 };
 
-template <class Surface>
-Drawn disc(const Surface& s, Domain domain, int demo, float l, float D, float angle, const Build& b = b200) {
+// Runs one plot with a counting surface and a recording sink, on fresh stores.
+template <class Surface, class Plot>
+Drawn drawn(const Surface& s, Plot&& plot) {
   Drawn d;
   Counting<Surface> counted{s};
   Stores stores;
-  disc_grid_plot<float>(counted, domain, input_for(b, demo, l, D, angle), stores, d.sink);
+  plot(counted, stores, d.sink);
   d.evaluations = counted.evaluations;
   return d;
+}
+
+template <class Surface>
+Drawn disc(const Surface& s, Domain domain, int demo, float l, float D, float angle, const Build& b = b200) {
+  return drawn(s, [&](const auto& f, Stores& stores, RecordingSink& sink) {
+    disc_grid_plot<float>(f, domain, input_for(b, demo, l, D, angle), stores, sink);
+  });
 }
 
 template <class Surface>
 Drawn sweep(const Surface& s, int demo, float l, float D, float angle) {
-  Drawn d;
-  Counting<Surface> counted{s};
-  Stores stores;
-  oblique_sweep_plot<float>(counted, input_for(b200, demo, l, D, angle), stores, d.sink);
-  d.evaluations = counted.evaluations;
-  return d;
+  return drawn(s, [&](const auto& f, Stores& stores, RecordingSink& sink) {
+    oblique_sweep_plot<float>(f, input_for(b200, demo, l, D, angle), stores, sink);
+  });
 }
 
 template <class Surface>
 Drawn mesh(const Surface& s, MeshDomain domain, int demo, float D, float angle) {
-  Drawn d;
-  Counting<Surface> counted{s};
-  Stores stores;
-  diagonal_mesh_plot<float>(counted, domain, input_for(b200, demo, 0, D, angle), stores, d.sink);
-  d.evaluations = counted.evaluations;
-  return d;
+  return drawn(s, [&](const auto& f, Stores& stores, RecordingSink& sink) {
+    diagonal_mesh_plot<float>(f, domain, input_for(b200, demo, 0, D, angle), stores, sink);
+  });
 }
 
 std::set<float> columns(const RecordingSink& s) {
