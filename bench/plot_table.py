@@ -2,12 +2,14 @@
 """Runs the picture benchmarks and prints their table in Markdown.
 
     bench/plot_table.py [--bench build/bench/plot_bench] [--builds mesh200,mesh350,meshsolo]
-                        [--repetitions 5] [--min-time 0.2]
+                        [--repetitions 10] [--min-time 0.1]
 
 One row per build, demonstration and density set: the densities (l and D as answered, with the
 dot density the plot works with in brackets where parameter entry halves it), the number of
-surface evaluations, the median CPU time of the whole plot and of its bare surface evaluations
-over the repetitions, and their ratio. The last column names the goals a row misses: a picture
+surface evaluations, the CPU time of the whole plot and of its bare surface evaluations, and
+their ratio. The repetitions of all benchmarks run interleaved in random order, and each time is
+the fastest of its repetitions: on a shared machine other work only ever adds time, so the
+fastest run is the one least disturbed. The last column names the goals a row misses: a picture
 within 1.5 times its bare evaluations and within 2 ms.
 """
 import argparse
@@ -24,21 +26,23 @@ UNIT_TO_MS = {"ns": 1e-6, "us": 1e-3, "ms": 1.0, "s": 1e3}
 def run(bench, builds, repetitions, min_time):
     pattern = "/(" + "|".join(builds) + ")/"
     command = [bench, "--benchmark_format=json", f"--benchmark_filter={pattern}",
-               f"--benchmark_repetitions={repetitions}", "--benchmark_report_aggregates_only=true",
+               f"--benchmark_repetitions={repetitions}", "--benchmark_enable_random_interleaving=true",
                f"--benchmark_min_time={min_time}"]
     print("running:", " ".join(command), file=sys.stderr, flush=True)
     done = subprocess.run(command, stdout=subprocess.PIPE, check=True, text=True)
     return json.loads(done.stdout)
 
 
-def medians(report):
-    """Median CPU time in ms and the counters of every benchmark, by name."""
+def fastest(report):
+    """The fastest repetition's CPU time in ms, and the counters, of every benchmark by name."""
     rows = {}
     for b in report["benchmarks"]:
-        if b.get("run_type") == "aggregate" and b.get("aggregate_name") != "median":
+        if b.get("run_type") == "aggregate":
             continue
         name = b.get("run_name", b["name"])
-        rows[name] = dict(b, ms=b["cpu_time"] * UNIT_TO_MS[b["time_unit"]])
+        ms = b["cpu_time"] * UNIT_TO_MS[b["time_unit"]]
+        if name not in rows or ms < rows[name]["ms"]:
+            rows[name] = dict(b, ms=ms)
     return rows
 
 
@@ -80,20 +84,21 @@ def main():
                         help="the benchmark program (default: build/bench/plot_bench)")
     parser.add_argument("--builds", default="mesh200,mesh350,meshsolo",
                         help="comma-separated builds to run (default: all three)")
-    parser.add_argument("--repetitions", type=int, default=5)
-    parser.add_argument("--min-time", type=float, default=0.2, help="seconds per repetition of a benchmark")
+    parser.add_argument("--repetitions", type=int, default=10)
+    parser.add_argument("--min-time", type=float, default=0.1, help="seconds per repetition of a benchmark")
     args = parser.parse_args()
 
     builds = [b for b in args.builds.split(",") if b]
     report = run(args.bench, builds, args.repetitions, args.min_time)
-    lines, missed = table(medians(report), builds)
+    lines, missed = table(fastest(report), builds)
     context = report.get("context", {})
-    print(f"Median CPU time of {args.repetitions} repetitions; {context.get('num_cpus', '?')} CPUs at "
-          f"{context.get('mhz_per_cpu', '?')} MHz; {context.get('date', '')}.")
+    print(f"Fastest CPU time of {args.repetitions} interleaved repetitions; "
+          f"{context.get('num_cpus', '?')} CPUs at {context.get('mhz_per_cpu', '?')} MHz; {context.get('date', '')}.")
     print()
     print("\n".join(lines))
     print()
-    print(f"{missed} of {len(lines) - 2} rows miss a goal (ratio above {RATIO_GOAL}, or a plot above {TIME_GOAL_MS} ms).")
+    print(f"{missed} of {len(lines) - 2} rows miss a goal "
+          f"(ratio above {RATIO_GOAL}, or a plot above {TIME_GOAL_MS} ms).")
 
 
 if __name__ == "__main__":
