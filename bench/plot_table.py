@@ -2,7 +2,7 @@
 """Runs the picture benchmarks and prints their table in Markdown.
 
     bench/plot_table.py [--bench build/bench/plot_bench] [--builds mesh200,mesh350,meshsolo]
-                        [--repetitions 10] [--min-time 0.1]
+                        [--repetitions 20] [--min-time 0.05]
 
 One row per build, demonstration and density set: the densities (l and D as answered, with the
 dot density the plot works with in brackets where parameter entry halves it), the number of
@@ -84,8 +84,8 @@ def main():
                         help="the benchmark program (default: build/bench/plot_bench)")
     parser.add_argument("--builds", default="mesh200,mesh350,meshsolo",
                         help="comma-separated builds to run (default: all three)")
-    parser.add_argument("--repetitions", type=int, default=10)
-    parser.add_argument("--min-time", type=float, default=0.1, help="seconds per repetition of a benchmark")
+    parser.add_argument("--repetitions", type=int, default=20)
+    parser.add_argument("--min-time", type=float, default=0.05, help="seconds per repetition of a benchmark")
     args = parser.parse_args()
 
     builds = [b for b in args.builds.split(",") if b]
