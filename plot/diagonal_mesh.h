@@ -3,6 +3,8 @@
 // sweep column by sweep column from the left and right edges towards the centre. The surface is
 // evaluated only for x < 0 and y ≤ 0; the point store replays each sweep column with y negated,
 // the paired pixels mirror it about the centre column, and a last pass draws the centre column.
+#include <utility>
+
 #include "plot/point_plot.h"
 
 namespace mesh::plot {
@@ -36,28 +38,41 @@ void diagonal_mesh_plot(const Surface& surface, MeshDomain domain, const PlotInp
         plot.start_pass();
         const float x = store(V(static_cast<float>(a)) * 0.5 + V(static_cast<float>(b)) * 0.25 + V(c) * s + (-4));
         const float h = upright_column_offset<E>(in.profile, x);
-        int n = 16;
-        for (int e = 0; e <= 7; ++e) {
-          for (int p = 1; p <= 2; ++p) {
+        // The sixteen points of the column, from y ≈ −4 to y ≈ 0.
+        float ys[16], zs[16];
+        for (int e = 0, point = 0; e <= 7; ++e) {
+          for (int p = 1; p <= 2; ++p, ++point) {
             const float sigma = p == 1 ? -1.0f : 1.0f;
             const float o = b == 0 ? store(V(sigma) * (V(d) - c) * s) : store(V(sigma) * c * s);
-            const float y = store(V(static_cast<float>(e)) * 0.5 + o + (-3.75));
-            const float z = surface(x, y);
-            if (!mesh_keeps<E>(domain, x, y)) continue;
-            stores.point_y[n] = y;
-            stores.point_z[n] = z;
-            --n;
-            plot.paired(h, y, z);
+            ys[point] = store(V(static_cast<float>(e)) * 0.5 + o + (-3.75));
+            zs[point] = surface(x, ys[point]);
           }
         }
-        for (int k = n + 1; k <= 16; ++k) plot.paired(h, -stores.point_y[k], stores.point_z[k]);
+        // The points the domain keeps go into the store from index 16 downwards, and are
+        // plotted in that order; the mirror replay then reads them back with y negated.
+        int n = 16;
+        for (int point = 0; point < 16; ++point) {
+          if (!mesh_keeps<E>(domain, x, ys[point])) continue;
+          stores.point_y[n] = ys[point];
+          stores.point_z[n] = zs[point];
+          --n;
+        }
+        const int kept = 16 - n;
+        plot.paired_run(h, kept, [&](int k) { return std::pair{stores.point_y[16 - k], stores.point_z[16 - k]}; });
+        plot.paired_run(h, kept, [&](int k) { return std::pair{-stores.point_y[n + 1 + k], stores.point_z[n + 1 + k]}; });
       }
     }
   }
 
   // The centre column, where the two families of lines cross on the axis x = 0.
   plot.start_pass();
-  for (float t = -4.0f; t <= 4.0f; t = store(V(t) + 0.5)) plot.paired(0.0f, t, surface(0.0f, t));
+  float ts[17], zs[17];
+  int count = 0;
+  for (float t = -4.0f; t <= 4.0f; t = store(V(t) + 0.5), ++count) {
+    ts[count] = t;
+    zs[count] = surface(0.0f, t);
+  }
+  plot.paired_run(0.0f, count, [&](int k) { return std::pair{ts[k], zs[k]}; });
 }
 
 }  // namespace mesh::plot

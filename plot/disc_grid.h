@@ -3,7 +3,7 @@
 // column from the left edge x = −4 to the centre x = 0. Each grid column runs from the near edge
 // to the far edge; the surface is evaluated only for its near half (y ≤ 0), whose heights the
 // mirror store keeps for the far half, and every point is also set at the mirrored screen column.
-#include <cmath>
+#include <utility>
 
 #include "plot/point_plot.h"
 
@@ -11,12 +11,18 @@ namespace mesh::plot {
 
 enum class Domain { disc, square };
 
+// The mirror store entry of a depth step: the nearest whole number. The steps count from a
+// floored half-length, so they are whole numbers already and the conversion is exact.
+inline int mirror_entry(float step) { return static_cast<int>(step); }
+
 template <class E, class Surface, class Sink>
 void disc_grid_plot(const Surface& surface, Domain domain, const PlotInput& in, Stores& stores, Sink& sink) {
   using V = Expr<E>;
   const float l = in.line_density;
   const float dots = in.dot_density;
   PointPlot<E, Sink> plot(in, sink);
+  float ys[33], zs[33];  // the points of one half of a grid column: at most 33 (n ≤ 32)
+  const auto points = [&](int k) { return std::pair{ys[k], zs[k]}; };
 
   for (float j = store(-(V(dots) * 4)); j <= 0.0f; j = store(V(j) + 1)) {
     plot.start_pass();
@@ -29,17 +35,20 @@ void disc_grid_plot(const Surface& surface, Domain domain, const PlotInput& in, 
     // and read entries some earlier column left behind).
     const float n = domain == Domain::disc ? store(floor(sqrt(16 - V(x) * x) * l)) : store(floor(V(l) * 4));
 
-    for (float i = store(-V(n)); i <= 0.0f; i = store(V(i) + 1)) {
-      const float y = store(V(i) / l);
-      const float z = surface(x, y);
-      stores.mirror[static_cast<int>(std::nearbyint(-i))] = z;
-      plot.paired(h, y, z);
+    int count = 0;  // near half, from the near edge to the centre line
+    for (float i = store(-V(n)); i <= 0.0f; i = store(V(i) + 1), ++count) {
+      ys[count] = store(V(i) / l);
+      zs[count] = surface(x, ys[count]);
+      stores.mirror[mirror_entry(-i)] = zs[count];
     }
-    for (float i = 0.0f; i <= n; i = store(V(i) + 1)) {
-      const float z = stores.mirror[static_cast<int>(std::nearbyint(i))];
-      const float y = store(V(i) / l);
-      plot.paired(h, y, z);
+    plot.paired_run(h, count, points);
+
+    count = 0;  // far half, from the centre line to the far edge, with the stored heights
+    for (float i = 0.0f; i <= n; i = store(V(i) + 1), ++count) {
+      zs[count] = stores.mirror[mirror_entry(i)];
+      ys[count] = store(V(i) / l);
     }
+    plot.paired_run(h, count, points);
   }
 }
 

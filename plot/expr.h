@@ -24,26 +24,29 @@ struct Expr {
   }
 };
 
+// The expression helpers are tiny and sit on the hot path of every plot: always inline them.
+#define MESH_INLINE [[gnu::always_inline]] inline
+
 template <class T>
 concept Scalar = std::is_arithmetic_v<T>;
 
 template <class E>
-float store(Expr<E> e) {
+MESH_INLINE float store(Expr<E> e) {
   return static_cast<float>(e.v);
 }
 
 // Arithmetic and comparison between expressions, and with stored floats or constants.
 #define MESH_EXPR_OPERATOR(op)                                                              \
   template <class E>                                                                        \
-  Expr<E> operator op(Expr<E> a, Expr<E> b) {                                               \
+  MESH_INLINE Expr<E> operator op(Expr<E> a, Expr<E> b) {                                               \
     return Expr<E>::raw(a.v op b.v);                                                        \
   }                                                                                         \
   template <class E, Scalar T>                                                              \
-  Expr<E> operator op(Expr<E> a, T b) {                                                     \
+  MESH_INLINE Expr<E> operator op(Expr<E> a, T b) {                                                     \
     return Expr<E>::raw(a.v op static_cast<E>(b));                                          \
   }                                                                                         \
   template <class E, Scalar T>                                                              \
-  Expr<E> operator op(T a, Expr<E> b) {                                                     \
+  MESH_INLINE Expr<E> operator op(T a, Expr<E> b) {                                                     \
     return Expr<E>::raw(static_cast<E>(a) op b.v);                                          \
   }
 MESH_EXPR_OPERATOR(+)
@@ -54,11 +57,11 @@ MESH_EXPR_OPERATOR(/)
 
 #define MESH_EXPR_COMPARISON(op)                                                            \
   template <class E>                                                                        \
-  bool operator op(Expr<E> a, Expr<E> b) {                                                  \
+  MESH_INLINE bool operator op(Expr<E> a, Expr<E> b) {                                                  \
     return a.v op b.v;                                                                      \
   }                                                                                         \
   template <class E, Scalar T>                                                              \
-  bool operator op(Expr<E> a, T b) {                                                        \
+  MESH_INLINE bool operator op(Expr<E> a, T b) {                                                        \
     return a.v op static_cast<E>(b);                                                        \
   }
 MESH_EXPR_COMPARISON(<)
@@ -67,33 +70,44 @@ MESH_EXPR_COMPARISON(>=)
 #undef MESH_EXPR_COMPARISON
 
 template <class E>
-Expr<E> operator-(Expr<E> a) {
+MESH_INLINE Expr<E> operator-(Expr<E> a) {
   return Expr<E>::raw(-a.v);
 }
 
 // Functions. With E = float each result is the float nearest to the true value (the functions are
 // evaluated in double and rounded once); with E = long double they keep the extended precision.
 template <class E>
-E evaluate_cos(E v) {
+MESH_INLINE E evaluate_cos(E v) {
   if constexpr (std::is_same_v<E, float>) return static_cast<float>(std::cos(static_cast<double>(v)));
   else return std::cos(v);
 }
 template <class E>
-E evaluate_sin(E v) {
+MESH_INLINE E evaluate_sin(E v) {
   if constexpr (std::is_same_v<E, float>) return static_cast<float>(std::sin(static_cast<double>(v)));
   else return std::sin(v);
 }
 template <class E>
-E evaluate_exp(E v) {
+MESH_INLINE E evaluate_exp(E v) {
   if constexpr (std::is_same_v<E, float>) return static_cast<float>(std::exp(static_cast<double>(v)));
   else return std::exp(v);
 }
 
-template <class E> Expr<E> sqrt(Expr<E> a) { return Expr<E>::raw(std::sqrt(a.v)); }
-template <class E> Expr<E> cos(Expr<E> a) { return Expr<E>::raw(evaluate_cos(a.v)); }
-template <class E> Expr<E> sin(Expr<E> a) { return Expr<E>::raw(evaluate_sin(a.v)); }
-template <class E> Expr<E> exp(Expr<E> a) { return Expr<E>::raw(evaluate_exp(a.v)); }
-// The largest whole number not greater than the value.
-template <class E> Expr<E> floor(Expr<E> a) { return Expr<E>::raw(std::floor(a.v)); }
+template <class E> MESH_INLINE Expr<E> sqrt(Expr<E> a) { return Expr<E>::raw(std::sqrt(a.v)); }
+template <class E> MESH_INLINE Expr<E> cos(Expr<E> a) { return Expr<E>::raw(evaluate_cos(a.v)); }
+template <class E> MESH_INLINE Expr<E> sin(Expr<E> a) { return Expr<E>::raw(evaluate_sin(a.v)); }
+template <class E> MESH_INLINE Expr<E> exp(Expr<E> a) { return Expr<E>::raw(evaluate_exp(a.v)); }
+// The largest whole number not greater than the value. The values a plot floors are small, and
+// for them a round trip through an integer is exact and much cheaper than the library's floor;
+// anything else (huge, infinite, not a number) is left to the library.
+template <class E>
+MESH_INLINE E floor_value(E v) {
+  constexpr E limit = static_cast<E>(1 << 30);
+  if (!(v > -limit && v < limit)) return std::floor(v);
+  // Truncated towards zero, keeping the sign so that the floor of −0 stays −0; no branch on
+  // the fraction, which no predictor could guess.
+  const E truncated = std::copysign(static_cast<E>(static_cast<int>(v)), v);
+  return truncated > v ? truncated - 1 : truncated;
+}
+template <class E> MESH_INLINE Expr<E> floor(Expr<E> a) { return Expr<E>::raw(floor_value(a.v)); }
 
 }  // namespace mesh::plot

@@ -3,6 +3,8 @@
 // one sweep line across the ground square, along which x + y/4 keeps one value. The line's points
 // are evaluated from y = −4 towards y = 4, kept in the point store, and replayed reflected through
 // the origin into the mirrored column on the right of the centre.
+#include <utility>
+
 #include "plot/point_plot.h"
 
 namespace mesh::plot {
@@ -35,21 +37,22 @@ void oblique_sweep_plot(const Surface& surface, const PlotInput& in, Stores& sto
       m = store(V(l) * 8);
     }
 
-    int stored = 0;
-    for (float i = 0.0f; i <= m; i = store(V(i) + 1)) {
+    int stored = 0;  // forward pass, from y = −4 towards y = 4
+    for (float i = 0.0f; i <= m; i = store(V(i) + 1), ++stored) {
       const float w = store(V(i) / l);
       const float x = store(V(x0) - V(w) / 4);
-      const float y = store(V(w) - 4);
-      const float z = surface(x, y);
-      stores.point_y[stored] = y;
-      stores.point_z[stored] = z;
-      ++stored;
-      plot.single(h, y, z);
+      stores.point_y[stored] = store(V(w) - 4);
+      stores.point_z[stored] = surface(x, stores.point_y[stored]);
     }
+    plot.single_run(h, stored, [&](int e) { return std::pair{stores.point_y[e], stores.point_z[e]}; });
 
+    // Mirror replay: the same points reflected through the origin, into the mirrored column.
     plot.start_pass();
     h = -h;
-    for (int e = stored - 1; e >= 0; --e) plot.single(h, -stores.point_y[e], stores.point_z[e]);
+    plot.single_run(h, stored, [&](int back) {
+      const int e = stored - 1 - back;
+      return std::pair{-stores.point_y[e], stores.point_z[e]};
+    });
   }
 }
 

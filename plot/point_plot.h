@@ -2,6 +2,8 @@
 // Projection and the point plot: a surface point becomes a projected height q, and its pixels are
 // set only where q sinks below everything drawn so far in the column pass (the lower horizon) or
 // rises above it (the upper horizon).
+#include <utility>
+
 #include "plot/expr.h"
 #include "plot/profile.h"
 
@@ -35,8 +37,41 @@ class PointPlot {
   }
 
   // Paired form: every passing test sets the pixel at 320 + h and its mirror at 320 − h.
-  void paired(float h, float y, float z) {
-    const float q = projected_height(y, z);
+  void paired(float h, float y, float z) { paired_at(h, projected_height(y, z)); }
+
+  // Single form: every passing test sets the one pixel at 320 + h.
+  void single(float h, float y, float z) { single_at(h, projected_height(y, z)); }
+
+  // A run of points of the pass, plotted in order: `point(k)` gives the k-th point's (y, z).
+  // Their projected heights are computed first, all together, so that these independent
+  // computations overlap; the horizon tests then follow one by one.
+  static constexpr int longest_run = 65;
+  template <class Points>
+  void paired_run(float h, int count, const Points& point) {
+    float q[longest_run];
+    project(count, point, q);
+    for (int k = 0; k < count; ++k) paired_at(h, q[k]);
+  }
+  template <class Points>
+  void single_run(float h, int count, const Points& point) {
+    float q[longest_run];
+    project(count, point, q);
+    for (int k = 0; k < count; ++k) single_at(h, q[k]);
+  }
+
+  float lower() const { return lower_; }
+  float upper() const { return upper_; }
+
+ private:
+  template <class Points>
+  void project(int count, const Points& point, float* q) const {
+    for (int k = 0; k < count; ++k) {
+      const auto [y, z] = point(k);
+      q[k] = projected_height(y, z);
+    }
+  }
+
+  void paired_at(float h, float q) {
     const float row = store(Expr<E>(base_row_) - q);
     const float right = store(Expr<E>(centre_column) + h);
     const float left = store(Expr<E>(centre_column) - h);
@@ -52,9 +87,7 @@ class PointPlot {
     }
   }
 
-  // Single form: every passing test sets the one pixel at 320 + h.
-  void single(float h, float y, float z) {
-    const float q = projected_height(y, z);
+  void single_at(float h, float q) {
     const float row = store(Expr<E>(base_row_) - q);
     const float column = store(Expr<E>(centre_column) + h);
     if (q < lower_) {
@@ -67,10 +100,6 @@ class PointPlot {
     }
   }
 
-  float lower() const { return lower_; }
-  float upper() const { return upper_; }
-
- private:
   Sink& sink_;
   float sin_, cos_, scale_, base_row_, horizon_start_;
   std::uint8_t lower_colour_, upper_colour_;
