@@ -51,39 +51,6 @@ struct CountingSink {
   }
 };
 
-// Calls f with the surface of demonstration `demo`, as plot::draw_picture chooses it.
-template <class E, class F>
-void with_surface(int demo, F&& f) {
-  using namespace plot;
-  switch (demo) {
-    case 1: case 7: case 11: case 12: return f(RippledCone<E>{});
-    case 2: return f(TwinWave<E>{});
-    case 3: return f(Harmonic<E>{});
-    case 4: case 5: return f(DampedWave<E>{});
-    case 6: return f(SquareWaveRings<E>{});
-    case 8: return f(Bell<E>{});
-    case 9: return f(Well<E>{});
-    case 10: return f(Crater<E>{});
-    default: return;
-  }
-}
-
-// Draws demonstration `demo` with the given surface and the plotting procedure and domain that
-// plot::draw_picture uses for it.
-template <class E, class Surface, class Sink>
-void plot_with(int demo, const Surface& surface, const plot::PlotInput& in, plot::Stores& stores, Sink& sink) {
-  using namespace plot;
-  switch (demo) {
-    case 1: case 2: case 3: case 4: return disc_grid_plot<E>(surface, Domain::disc, in, stores, sink);
-    case 5: return disc_grid_plot<E>(surface, Domain::square, in, stores, sink);
-    case 6: case 7: case 12: return oblique_sweep_plot<E>(surface, in, stores, sink);
-    case 8: case 11: return diagonal_mesh_plot<E>(surface, MeshDomain::square, in, stores, sink);
-    case 9: return diagonal_mesh_plot<E>(surface, MeshDomain::diamond, in, stores, sink);
-    case 10: return diagonal_mesh_plot<E>(surface, MeshDomain::disc, in, stores, sink);
-    default: return;
-  }
-}
-
 enum class Densities { defaults, largest };
 
 // Parameter entry as the program runs it, answered with Enter (the defaults) or with the largest
@@ -136,9 +103,9 @@ bool prepare(Case& c) {
   Screen recorded(c.build->mode);
   plot::Stores recorded_stores;
   CountingSink sink{recorded};
-  with_surface<E>(c.demo, [&](auto surface) {
+  plot::with_demonstration<E>(c.demo, [&](auto surface, const auto& plot) {
     const Recording<decltype(surface)> recording{surface, &c.points};
-    plot_with<E>(c.demo, recording, c.input, recorded_stores, sink);
+    plot.template draw<E>(recording, c.input, recorded_stores, sink);
   });
   c.pixel_writes = sink.writes;
   return !c.points.empty() && sink.writes > 0 && recorded.pixels() == expected.pixels();
@@ -169,7 +136,7 @@ void plot_benchmark(benchmark::State& state, const Case& c) {
 // The same surface at the same points, every result kept from the optimiser.
 template <class E>
 void eval_benchmark(benchmark::State& state, const Case& c) {
-  with_surface<E>(c.demo, [&](auto surface) {
+  plot::with_demonstration<E>(c.demo, [&](auto surface, const auto&) {
     for (auto _ : state) {
       for (const Point& p : c.points) benchmark::DoNotOptimize(surface(p.x, p.y));
     }

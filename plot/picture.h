@@ -24,24 +24,55 @@ ViewingAngle prepare_angle(float degrees) {
   return {theta, s, c};
 }
 
-// Draws demonstration `demo` (1 to 12) on the sink, which takes set_pixel(column, row, colour).
-template <class E, class Sink>
-void draw_picture(int demo, const PlotInput& in, Stores& stores, Sink& sink) {
+// The three plotting procedures, as values that a demonstration's entry can name.
+struct DiscGridPlot {
+  Domain domain;
+  template <class E, class Surface, class Sink>
+  void draw(const Surface& surface, const PlotInput& in, Stores& stores, Sink& sink) const {
+    disc_grid_plot<E>(surface, domain, in, stores, sink);
+  }
+};
+struct ObliqueSweepPlot {
+  template <class E, class Surface, class Sink>
+  void draw(const Surface& surface, const PlotInput& in, Stores& stores, Sink& sink) const {
+    oblique_sweep_plot<E>(surface, in, stores, sink);
+  }
+};
+struct DiagonalMeshPlot {
+  MeshDomain domain;
+  template <class E, class Surface, class Sink>
+  void draw(const Surface& surface, const PlotInput& in, Stores& stores, Sink& sink) const {
+    diagonal_mesh_plot<E>(surface, domain, in, stores, sink);
+  }
+};
+
+// Calls f(surface, plot) with the surface and the plotting procedure of demonstration `demo`
+// (1 to 12); any other number calls nothing.
+template <class E, class F>
+void with_demonstration(int demo, F&& f) {
   switch (demo) {
-    case 1: return disc_grid_plot<E>(RippledCone<E>{}, Domain::disc, in, stores, sink);
-    case 2: return disc_grid_plot<E>(TwinWave<E>{}, Domain::disc, in, stores, sink);
-    case 3: return disc_grid_plot<E>(Harmonic<E>{}, Domain::disc, in, stores, sink);
-    case 4: return disc_grid_plot<E>(DampedWave<E>{}, Domain::disc, in, stores, sink);
-    case 5: return disc_grid_plot<E>(DampedWave<E>{}, Domain::square, in, stores, sink);
-    case 6: return oblique_sweep_plot<E>(SquareWaveRings<E>{}, in, stores, sink);
-    case 7: return oblique_sweep_plot<E>(RippledCone<E>{}, in, stores, sink);
-    case 8: return diagonal_mesh_plot<E>(Bell<E>{}, MeshDomain::square, in, stores, sink);
-    case 9: return diagonal_mesh_plot<E>(Well<E>{}, MeshDomain::diamond, in, stores, sink);
-    case 10: return diagonal_mesh_plot<E>(Crater<E>{}, MeshDomain::disc, in, stores, sink);
-    case 11: return diagonal_mesh_plot<E>(RippledCone<E>{}, MeshDomain::square, in, stores, sink);
-    case 12: return oblique_sweep_plot<E>(RippledCone<E>{}, in, stores, sink);
+    case 1: return f(RippledCone<E>{}, DiscGridPlot{Domain::disc});
+    case 2: return f(TwinWave<E>{}, DiscGridPlot{Domain::disc});
+    case 3: return f(Harmonic<E>{}, DiscGridPlot{Domain::disc});
+    case 4: return f(DampedWave<E>{}, DiscGridPlot{Domain::disc});
+    case 5: return f(DampedWave<E>{}, DiscGridPlot{Domain::square});
+    case 6: return f(SquareWaveRings<E>{}, ObliqueSweepPlot{});
+    case 7: return f(RippledCone<E>{}, ObliqueSweepPlot{});
+    case 8: return f(Bell<E>{}, DiagonalMeshPlot{MeshDomain::square});
+    case 9: return f(Well<E>{}, DiagonalMeshPlot{MeshDomain::diamond});
+    case 10: return f(Crater<E>{}, DiagonalMeshPlot{MeshDomain::disc});
+    case 11: return f(RippledCone<E>{}, DiagonalMeshPlot{MeshDomain::square});
+    case 12: return f(RippledCone<E>{}, ObliqueSweepPlot{});
     default: return;
   }
+}
+
+// Draws demonstration `demo` on the sink, which takes set_pixel(column, row, colour).
+template <class E, class Sink>
+void draw_picture(int demo, const PlotInput& in, Stores& stores, Sink& sink) {
+  with_demonstration<E>(demo, [&](const auto& surface, const auto& plot) {
+    plot.template draw<E>(surface, in, stores, sink);
+  });
 }
 
 }  // namespace mesh::plot
