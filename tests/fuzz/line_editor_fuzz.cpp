@@ -135,17 +135,35 @@ class EditorConsole final : public Console {
 
   // Every cell outside the answer's, and the pixels below the text rows, as they were.
   void check_outside(const std::string& at) const {
-    for (int i = 0; i < grid_cells; ++i) {
-      if (i >= start_ && i < start_ + static_cast<int>(capacity_)) continue;
-      const Cell c = cell(i);
-      FUZZ_CHECK(cell_unchanged(c), at + ": cell " + std::to_string(c.row) + "," + std::to_string(c.column) +
-                                        " outside the answer changed");
-    }
     const Screen& s = screen();
-    const std::size_t text_bottom = static_cast<std::size_t>(Screen::text_rows * s.mode().font->height * s.width());
-    FUZZ_CHECK(std::equal(s.pixels().begin() + static_cast<std::ptrdiff_t>(text_bottom), s.pixels().end(),
-                          before_->pixels().begin() + static_cast<std::ptrdiff_t>(text_bottom)),
-               at + ": a pixel below the text rows changed");
+    const int h = s.mode().font->height;
+    const auto same = [&](std::size_t from, std::size_t to) {
+      return std::equal(s.pixels().begin() + static_cast<std::ptrdiff_t>(from),
+                        s.pixels().begin() + static_cast<std::ptrdiff_t>(to),
+                        before_->pixels().begin() + static_cast<std::ptrdiff_t>(from));
+    };
+    for (int row = 1; row <= Screen::text_rows; ++row) {
+      // The answer's cells on this row: columns first..last (none when last < first).
+      const int row_start = (row - 1) * Screen::text_columns;
+      const int first = std::max(start_, row_start) - row_start + 1;
+      const int last = std::min(start_ + static_cast<int>(capacity_), row_start + Screen::text_columns) - row_start;
+      const bool owns = last >= first;
+      const std::string text = s.text_row(row), old = before_->text_row(row);
+      for (int column = 1; column <= Screen::text_columns; ++column) {
+        if (owns && column >= first && column <= last) continue;
+        FUZZ_CHECK(text[static_cast<std::size_t>(column - 1)] == old[static_cast<std::size_t>(column - 1)],
+                   at + ": the text of cell " + std::to_string(row) + "," + std::to_string(column) + " changed");
+      }
+      for (int y = (row - 1) * h; y < row * h; ++y) {
+        const std::size_t line = static_cast<std::size_t>(y * s.width());
+        const std::size_t left = owns ? static_cast<std::size_t>((first - 1) * 8) : static_cast<std::size_t>(s.width());
+        const std::size_t right = owns ? static_cast<std::size_t>(last * 8) : static_cast<std::size_t>(s.width());
+        FUZZ_CHECK(same(line, line + left) && same(line + right, line + static_cast<std::size_t>(s.width())),
+                   at + ": a pixel of text row " + std::to_string(row) + " outside the answer changed");
+      }
+    }
+    const std::size_t text_bottom = static_cast<std::size_t>(Screen::text_rows * h * s.width());
+    FUZZ_CHECK(same(text_bottom, s.pixels().size()), at + ": a pixel below the text rows changed");
   }
 
   bool cell_shows(Cell c, char ch) const {
