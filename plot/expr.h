@@ -16,12 +16,13 @@ namespace mesh::plot {
 template <class E>
 struct Expr {
   E v;
+  // A stored value entering an expression.
   explicit Expr(float stored) : v(static_cast<E>(stored)) {}
-  static Expr raw(E value) {
-    Expr e(0.0f);
-    e.v = value;
-    return e;
-  }
+  // An intermediate result, kept at the evaluation type's precision.
+  static Expr raw(E value) { return Expr(value, 0); }
+
+ private:
+  Expr(E value, int) : v(value) {}
 };
 
 // The expression helpers are tiny and sit on the hot path of every plot: always inline them.
