@@ -48,4 +48,12 @@ std::vector<TimedKey> keys_from_bytes(const std::uint8_t* data, std::size_t size
 // The key script notation of the offscreen console for the same keys, for messages.
 std::string describe(const Key& key);
 
+// The line an answer should hold after each key, by the line editor's rules read on their own:
+// a printable character (blank to tilde) is added while the line is shorter than its capacity,
+// Backspace and Left take the last one away, Esc empties the line, every other key does nothing.
+struct TypedLine {
+  std::string text;
+  void follow(const Key& key, std::size_t capacity);
+};
+
 }  // namespace mesh::fuzz

@@ -61,6 +61,16 @@ std::vector<TimedKey> keys_from_bytes(const std::uint8_t* data, std::size_t size
   return keys;
 }
 
+void TypedLine::follow(const Key& key, std::size_t capacity) {
+  if (key == keys::backspace || key == keys::left) {
+    if (!text.empty()) text.pop_back();
+  } else if (key == keys::escape) {
+    text.clear();
+  } else if (key.size() == 1 && key[0] >= ' ' && key[0] <= '~' && text.size() < capacity) {
+    text.push_back(key[0]);
+  }
+}
+
 std::string describe(const Key& key) {
   if (key == keys::enter) return "\\n";
   if (key == keys::escape) return "\\e";

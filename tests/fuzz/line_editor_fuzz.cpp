@@ -58,8 +58,6 @@ struct Cell {
 };
 Cell cell(int linear) { return {linear / Screen::text_columns + 1, linear % Screen::text_columns + 1}; }
 
-bool printable(const Key& key) { return key.size() == 1 && key[0] >= ' ' && key[0] <= '~'; }
-
 // A console whose keys come from the fuzz input; it checks the editor's state each time the
 // editor asks for the next key, that is after each key has been handled.
 class EditorConsole final : public Console {
@@ -91,36 +89,30 @@ class EditorConsole final : public Console {
 
   // What the editor is expected to hold: its own reading of the keys.
   void follow(const Key& key) {
-    if (key == keys::backspace || key == keys::left) {
-      if (!line_.empty()) line_.pop_back();
-    } else if (key == keys::escape) {
-      line_.clear();
-    } else if (printable(key) && line_.size() < capacity_) {
-      line_.push_back(key[0]);
-      reached_ = std::max(reached_, line_.size());
-    }
+    typed_.follow(key, capacity_);
+    reached_ = std::max(reached_, typed_.text.size());
   }
 
   // The cells at the end of the line and the cursor (while the line is typed); when `whole`, all
   // of the answer's cells and every other cell and pixel.
   void check_line(bool whole, bool typing = true) const {
     const Screen& s = screen();
-    const auto at = [&] { return "after " + std::to_string(delivered_) + " keys, line \"" + line_ + "\""; };
-    const std::size_t from = whole ? 0 : std::max<std::size_t>(line_.size(), 1) - 1;
-    const std::size_t to = whole ? capacity_ : std::min(capacity_, line_.size() + 1);
+    const auto at = [&] { return "after " + std::to_string(delivered_) + " keys, line \"" + typed_.text + "\""; };
+    const std::size_t from = whole ? 0 : std::max<std::size_t>(typed_.text.size(), 1) - 1;
+    const std::size_t to = whole ? capacity_ : std::min(capacity_, typed_.text.size() + 1);
     for (std::size_t i = from; i < to; ++i) {
       const Cell c = cell(start_ + static_cast<int>(i));
       const auto where = [&] { return at() + ", cell " + std::to_string(c.row) + "," + std::to_string(c.column); };
-      if (i < line_.size()) {
-        FUZZ_CHECK(s.text_at(c.row, c.column) == line_[i], where() + " does not echo the line");
-        FUZZ_CHECK(cell_shows(c, line_[i]), where() + " is not painted with its character");
+      if (i < typed_.text.size()) {
+        FUZZ_CHECK(s.text_at(c.row, c.column) == typed_.text[i], where() + " does not echo the line");
+        FUZZ_CHECK(cell_shows(c, typed_.text[i]), where() + " is not painted with its character");
       } else if (i < reached_) {
         FUZZ_CHECK(s.text_at(c.row, c.column) == ' ' && cell_shows(c, ' '), where() + " was given back but is not blank");
       } else if (whole) {
         FUZZ_CHECK(cell_unchanged(c), where() + " changed before the line reached it");
       }
     }
-    const int end = start_ + static_cast<int>(line_.size());
+    const int end = start_ + static_cast<int>(typed_.text.size());
     if (typing && end < grid_cells) {
       const Cell c = cell(end);
       FUZZ_CHECK(s.cursor_row() == c.row && s.cursor_column() == c.column,
@@ -193,7 +185,7 @@ class EditorConsole final : public Console {
 
   int start_ = 0;  // the answer's first cell, counted along the grid from 0
   std::size_t capacity_ = 0;
-  std::string line_;
+  TypedLine typed_;
   std::size_t reached_ = 0;  // the longest the line has been
   std::optional<Screen> before_;
   std::vector<TimedKey> keys_;
@@ -232,8 +224,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (stop && stop->status == 3) return 0;
   FUZZ_CHECK(!console.reading_line(), "the editor still says it is reading a line after it has returned");
 
-  const ParsedNumber expected = parse_number(console.line_);
-  const std::string at = "line \"" + console.line_ + "\"";
+  const ParsedNumber expected = parse_number(console.typed_.text);
+  const std::string at = "line \"" + console.typed_.text + "\"";
   if (expected.overflow) {
     FUZZ_CHECK(stop && stop->status == 1 && stop->report == "Overflow", at + ": an answer beyond range must stop with Overflow");
     return 0;
@@ -241,7 +233,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   FUZZ_CHECK(value.has_value(), at + ": read_number stopped: " + (stop ? stop->report : std::string()));
   FUZZ_CHECK(std::memcmp(&*value, &expected.value, sizeof(float)) == 0, at + ": the value is not the echoed line's number");
   console.check_line(true, false);  // Enter changed no cell
-  const Cell last = cell(console.start_ + static_cast<int>(std::max<std::size_t>(console.line_.size(), 1)) - 1);
+  const Cell last = cell(console.start_ + static_cast<int>(std::max<std::size_t>(console.typed_.text.size(), 1)) - 1);
   const Screen& s = console.screen();
   FUZZ_CHECK(s.cursor_column() == 1 && s.cursor_row() == std::min(last.row + 1, Screen::text_rows),
              at + ": after Enter the cursor is not at the start of the row below the answer");

@@ -4,15 +4,20 @@
 // demonstration (the bound that keeps every input short). Along the way:
 //   - the demonstrations follow each other as R and N allow: the same one or the next, never
 //     beyond 12;
-//   - every accepted answer passes its validation;
+//   - each value the picture gets is the number of the line typed at its prompt, or the
+//     demonstration's default where that number is 0 or out of range (the dot density halved
+//     in demonstrations 7 to 11);
 //   - the prompts stand where they belong, and each choice prompt on row 25;
 //   - each picture is followed by at least one tone, the tones of one signal 1.5 s apart except
 //     where the clock passes midnight;
 //   - E leaves a clear screen and ends the console; nothing else ends it.
 #include <cmath>
+#include <cstring>
+#include <map>
 #include <string>
 
 #include "builds/mesh200.h"
+#include "console/number.h"
 #include "console/offscreen.h"
 #include "program/run.h"
 #include "tests/fuzz/check.h"
@@ -32,9 +37,38 @@ std::string choice_text(int demo) {
 bool asks_line_density(int demo) { return demo <= 7 || demo == 12; }
 bool halves_dot_density(int demo) { return demo >= 7 && demo <= 11; }
 
+// The defaults of demonstrations 1 to 12 (line density, dot density, angle in degrees).
+constexpr float default_line[12] = {5, 3, 8, 4, 4, 5, 5, 0, 0, 0, 0, 5};
+constexpr float default_dot[12] = {32, 32, 32, 32, 32, 32, 32, 16, 16, 32, 16, 32};
+constexpr float default_angle[12] = {70, 75, 70, 75, 75, 70, 70, 75, 65, 70, 75, 70};
+
+// The offscreen console, following what is typed into each answer.
+class TypingConsole final : public OffscreenConsole {
+ public:
+  using OffscreenConsole::OffscreenConsole;
+
+  std::optional<Key> next_key(std::optional<float> timeout) override {
+    std::optional<Key> key = OffscreenConsole::next_key(timeout);
+    if (key && reading_line()) {
+      if (*key == keys::enter) {
+        answers[last_prompt()] = typed.text;
+        typed = {};
+      } else {
+        typed.follow(*key, 255);
+      }
+    }
+    return key;
+  }
+
+  std::map<std::string, std::string> answers;  // by prompt, for the run of a demonstration
+  TypedLine typed;
+};
+
+bool same(float a, float b) { return std::memcmp(&a, &b, sizeof a) == 0; }
+
 class Watcher final : public RunObserver {
  public:
-  explicit Watcher(OffscreenConsole& console) : console_(console) {}
+  explicit Watcher(TypingConsole& console) : console_(console) {}
 
   void run_started(int demo) override {
     if (runs_ == run_limit) throw ConsoleStop{bounded_status, "enough runs for one input"};
@@ -48,6 +82,7 @@ class Watcher final : public RunObserver {
     }
     ++runs_;
     demo_ = demo;
+    console_.answers.clear();
     chose_ = false;
     entered_ = drawn_ = false;
   }
@@ -57,12 +92,29 @@ class Watcher final : public RunObserver {
     FUZZ_CHECK(demo == demo_ && !entered_, at + ": parameters entered out of turn");
     entered_ = true;
     FUZZ_CHECK(p.line_density_asked == asks_line_density(demo), at + ": the line density is asked wrongly");
+    const std::size_t d = static_cast<std::size_t>(demo - 1);
+    const auto typed = [&](const std::string& prompt) {
+      const auto answer = console_.answers.find(prompt);
+      FUZZ_CHECK(answer != console_.answers.end(), at + ": no answer typed at \"" + prompt + "\"");
+      const ParsedNumber n = parse_number(answer->second);
+      FUZZ_CHECK(!n.overflow, at + ": the answer \"" + answer->second + "\" is beyond range but did not stop");
+      return n.value;
+    };
     if (p.line_density_asked) {
-      FUZZ_CHECK(p.line_density != 0 && p.line_density <= 8, at + ": line density " + std::to_string(p.line_density));
+      const float v = typed("Line density (MAX=8)");
+      const float want = v == 0 || v > 8 ? default_line[d] : v;
+      FUZZ_CHECK(same(p.line_density, want), at + ": line density " + std::to_string(p.line_density) + " for " +
+                                                 std::to_string(v) + " typed");
     }
-    const float typed_dot_density = halves_dot_density(demo) ? p.dot_density * 2 : p.dot_density;
-    FUZZ_CHECK(typed_dot_density != 0 && typed_dot_density <= 64, at + ": dot density " + std::to_string(p.dot_density));
-    FUZZ_CHECK(p.angle_degrees > 0 && p.angle_degrees <= 360, at + ": angle " + std::to_string(p.angle_degrees));
+    const float dot = typed("Dot density");
+    const float accepted_dot = dot == 0 || dot > 64 ? default_dot[d] : dot;
+    const float want_dot = halves_dot_density(demo) ? accepted_dot * 0.5f : accepted_dot;
+    FUZZ_CHECK(same(p.dot_density, want_dot),
+               at + ": dot density " + std::to_string(p.dot_density) + " for " + std::to_string(dot) + " typed");
+    const float angle = typed("Angle in degrees");
+    const float want_angle = angle <= 0 || angle > 360 ? default_angle[d] : angle;
+    FUZZ_CHECK(same(p.angle_degrees, want_angle),
+               at + ": angle " + std::to_string(p.angle_degrees) + " for " + std::to_string(angle) + " typed");
     FUZZ_CHECK(std::fabs(p.angle.sin_theta) <= 1 && std::fabs(p.angle.cos_theta) <= 1, at + ": sine or cosine");
 
     const Screen& s = console_.screen();
@@ -110,7 +162,7 @@ class Watcher final : public RunObserver {
   bool chose() const { return chose_; }
 
  private:
-  OffscreenConsole& console_;
+  TypingConsole& console_;
   int runs_ = 0;
   int demo_ = 0;
   bool chose_ = false, entered_ = false, drawn_ = false;
@@ -130,7 +182,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   std::vector<ScriptedKey> keys;
   for (TimedKey& k : keys_from_bytes(data + 1, size - 1)) keys.push_back({std::move(k.key), k.delay_seconds});
 
-  OffscreenConsole console(builds::mesh200.mode, std::move(keys), start);
+  TypingConsole console(builds::mesh200.mode, std::move(keys), start);
   Watcher watcher(console);
   try {
     run_program(builds::mesh200, console, &watcher);
