@@ -1,0 +1,176 @@
+#include "console/display_scale.h"
+
+#include <algorithm>
+#include <array>
+#include <stdexcept>
+
+namespace mesh {
+
+PictureRect picture_rect(int output_width, int output_height) {
+  if (output_width <= 0 || output_height <= 0) return {};
+  PictureRect r;
+  if (std::int64_t{output_width} * 3 >= std::int64_t{output_height} * 4) {  // wide: bars left and right
+    r.height = output_height;
+    r.width = std::max(1, static_cast<int>((std::int64_t{output_height} * 4 + 1) / 3));
+    r.width = std::min(r.width, output_width);
+  } else {  // tall: bars above and below
+    r.width = output_width;
+    r.height = std::max(1, static_cast<int>((std::int64_t{output_width} * 3 + 2) / 4));
+    r.height = std::min(r.height, output_height);
+  }
+  r.x = (output_width - r.width) / 2;
+  r.y = (output_height - r.height) / 2;
+  return r;
+}
+
+// Output index o covers the source interval [o·S/P, (o+1)·S/P); measured in units of 1/P of a
+// source pixel, that is [o·S, (o+1)·S), and source pixel s is [s·P, (s+1)·P). Each weight is the
+// overlap, rounded so that the weights of an output index add up to exactly `weight_one`.
+ScreenScaler::Taps ScreenScaler::taps(int source_size, int output_size) {
+  const std::int64_t S = source_size;
+  const std::int64_t P = output_size;
+  Taps t;
+  t.first.resize(static_cast<std::size_t>(output_size));
+  t.count.resize(static_cast<std::size_t>(output_size));
+  t.offset.resize(static_cast<std::size_t>(output_size));
+  for (std::int64_t o = 0; o < P; ++o) {
+    const std::int64_t begin = o * S;
+    const std::int64_t end = (o + 1) * S;
+    const std::int64_t first = begin / P;
+    const std::int64_t last = std::min(S, (end + P - 1) / P);  // exclusive
+    const auto at = static_cast<std::size_t>(o);
+    t.first[at] = static_cast<int>(first);
+    t.count[at] = static_cast<int>(last - first);
+    t.offset[at] = t.weights.size();
+    std::int64_t covered = 0;
+    std::int64_t given = 0;
+    for (std::int64_t s = first; s < last; ++s) {
+      covered += std::min(end, (s + 1) * P) - std::max(begin, s * P);
+      const std::int64_t upto = (covered * weight_one + S / 2) / S;
+      t.weights.push_back(static_cast<std::uint32_t>(upto - given));
+      given = upto;
+    }
+  }
+  return t;
+}
+
+ScreenScaler::ScreenScaler(int screen_width, int screen_height, int picture_width, int picture_height)
+    : screen_width_(screen_width),
+      screen_height_(screen_height),
+      picture_width_(picture_width),
+      picture_height_(picture_height) {
+  if (screen_width <= 0 || screen_height <= 0 || picture_width <= 0 || picture_height <= 0)
+    throw std::invalid_argument("a screen and a picture need at least one pixel");
+  columns_ = taps(screen_width, picture_width);
+  rows_ = taps(screen_height, picture_height);
+}
+
+std::pair<int, int> ScreenScaler::picture_rows(int first_row, int last_row) const {
+  first_row = std::clamp(first_row, 0, screen_height_);
+  last_row = std::clamp(last_row, first_row, screen_height_);
+  if (first_row == last_row) return {0, 0};
+  const std::int64_t S = screen_height_;
+  const std::int64_t P = picture_height_;
+  const auto first = static_cast<int>(first_row * P / S);
+  const auto last = static_cast<int>((last_row * P + S - 1) / S);
+  return {first, std::min(last, picture_height_)};
+}
+
+void ScreenScaler::scale(std::span<const std::uint8_t> pixels, std::span<const Rgb> palette, int first, int last,
+                         std::uint32_t* out, std::size_t pitch) {
+  first = std::clamp(first, 0, picture_height_);
+  last = std::clamp(last, first, picture_height_);
+  if (first == last) return;
+  if (pixels.size() != static_cast<std::size_t>(screen_width_) * static_cast<std::size_t>(screen_height_))
+    throw std::invalid_argument("the pixels are not those of the scaler's screen");
+
+  // The three channels of every colour number, so that a pixel of any value has a colour.
+  std::array<std::array<std::uint32_t, 3>, 256> channel{};
+  for (std::size_t c = 0; c < channel.size(); ++c) {
+    const Rgb rgb = palette.empty() ? Rgb{0, 0, 0} : palette[std::min(c, palette.size() - 1)];
+    channel[c] = {rgb.r, rgb.g, rgb.b};
+  }
+
+  // First across: the screen rows that these picture rows need, each scaled to the picture width,
+  // with the weighted sums of the channels and also as finished colours.
+  const int source_first = rows_.first[static_cast<std::size_t>(first)];
+  const int source_last = rows_.first[static_cast<std::size_t>(last - 1)] + rows_.count[static_cast<std::size_t>(last - 1)];
+  const auto width = static_cast<std::size_t>(picture_width_);
+  const auto source_rows = static_cast<std::size_t>(source_last - source_first);
+  across_.resize(source_rows * width * 3);
+  across_colours_.resize(source_rows * width);
+  for (int s = source_first; s < source_last; ++s) {
+    const std::uint8_t* line = &pixels[static_cast<std::size_t>(s) * static_cast<std::size_t>(screen_width_)];
+    std::uint16_t* to = &across_[static_cast<std::size_t>(s - source_first) * width * 3];
+    std::uint32_t* colours = &across_colours_[static_cast<std::size_t>(s - source_first) * width];
+    for (std::size_t x = 0; x < width; ++x) {
+      const std::uint8_t* from = line + columns_.first[x];
+      const int count = columns_.count[x];
+      std::uint32_t r, g, b;
+      if (count == 1) {  // wholly inside one screen pixel
+        const auto& c = channel[from[0]];
+        r = c[0] * weight_one;
+        g = c[1] * weight_one;
+        b = c[2] * weight_one;
+      } else {
+        const std::uint32_t* w = &columns_.weights[columns_.offset[x]];
+        r = g = b = 0;
+        for (int k = 0; k < count; ++k) {
+          const auto& c = channel[from[k]];
+          r += w[k] * c[0];
+          g += w[k] * c[1];
+          b += w[k] * c[2];
+        }
+      }
+      to[3 * x] = static_cast<std::uint16_t>(r);
+      to[3 * x + 1] = static_cast<std::uint16_t>(g);
+      to[3 * x + 2] = static_cast<std::uint16_t>(b);
+      constexpr std::uint32_t half = weight_one / 2;
+      colours[x] = (((r + half) >> 8) << 16) | (((g + half) >> 8) << 8) | ((b + half) >> 8);
+    }
+  }
+
+  // Then down: a picture row wholly inside one screen row is that row across; the others blend
+  // the rows across that they cover.
+  constexpr std::uint32_t half = weight_one * weight_one / 2;
+  constexpr int shift = 16;  // weight_one squared is 1 << 16
+  for (int y = first; y < last; ++y) {
+    const auto at = static_cast<std::size_t>(y);
+    const int count = rows_.count[at];
+    const auto source = static_cast<std::size_t>(rows_.first[at] - source_first);
+    std::uint32_t* to = out + static_cast<std::size_t>(y - first) * pitch;
+    if (count == 1) {
+      std::copy_n(&across_colours_[source * width], width, to);
+      continue;
+    }
+    const std::uint32_t* w = &rows_.weights[rows_.offset[at]];
+    const std::uint16_t* from = &across_[source * width * 3];
+    for (std::size_t x = 0; x < width; ++x) {
+      std::uint32_t r = half, g = half, b = half;
+      for (int k = 0; k < count; ++k) {
+        const std::uint16_t* p = from + static_cast<std::size_t>(k) * width * 3 + 3 * x;
+        r += w[k] * p[0];
+        g += w[k] * p[1];
+        b += w[k] * p[2];
+      }
+      to[x] = ((r >> shift) << 16) | ((g >> shift) << 8) | (b >> shift);
+    }
+  }
+}
+
+DisplayImage display_image(const Screen& screen, int output_width, int output_height) {
+  DisplayImage image;
+  image.width = std::max(0, output_width);
+  image.height = std::max(0, output_height);
+  image.pixels.assign(static_cast<std::size_t>(image.width) * static_cast<std::size_t>(image.height), 0);
+  const PictureRect rect = picture_rect(image.width, image.height);
+  if (rect.width == 0 || rect.height == 0) return image;
+  ScreenScaler scaler(screen.width(), screen.height(), rect.width, rect.height);
+  std::uint32_t* origin = &image.pixels[static_cast<std::size_t>(rect.y) * static_cast<std::size_t>(image.width) +
+                                        static_cast<std::size_t>(rect.x)];
+  scaler.scale(screen.pixels(), palette(screen.mode().colours), 0, rect.height, origin,
+               static_cast<std::size_t>(image.width));
+  return image;
+}
+
+}  // namespace mesh

@@ -1,0 +1,82 @@
+#pragma once
+// The screen as a monitor shows it. The period monitor showed every graphics mode on the same
+// 4:3 picture, so a 640×200 screen has pixels 2.4 times as tall as they are wide, a 640×350 one
+// 1.37 times, and a 640×480 one square pixels. These functions turn the indexed screen into an
+// RGB picture of any size with that shape; the window and anything that saves "the screen as the
+// window shows it" use them alike.
+#include <cstddef>
+#include <cstdint>
+#include <span>
+#include <utility>
+#include <vector>
+
+#include "console/palette.h"
+#include "console/screen.h"
+
+namespace mesh {
+
+struct PictureRect {
+  int x = 0;
+  int y = 0;
+  int width = 0;
+  int height = 0;
+  bool operator==(const PictureRect&) const = default;
+};
+
+// The largest rectangle of the 4:3 shape inside an output of the given size, centred; the rest of
+// the output is a black border (left and right of a wide output, above and below a tall one).
+PictureRect picture_rect(int output_width, int output_height);
+
+// A picture pixel as 0x00RRGGBB.
+constexpr std::uint32_t pack_rgb(Rgb c) {
+  return (std::uint32_t{c.r} << 16) | (std::uint32_t{c.g} << 8) | std::uint32_t{c.b};
+}
+
+// Resamples the screen to a picture of a given size. Each picture pixel is the average colour of
+// the part of the screen it covers. Enlarged, every screen pixel becomes a block of solid picture
+// pixels with at most one blended row or column at its edges, so the picture stays crisp at any
+// size, and every screen row is equally tall (no rows of 4 and 5 pixels, as repeating rows gives).
+class ScreenScaler {
+ public:
+  ScreenScaler(int screen_width, int screen_height, int picture_width, int picture_height);
+
+  int picture_width() const { return picture_width_; }
+  int picture_height() const { return picture_height_; }
+
+  // The picture rows [first, last) to which the screen rows [first_row, last_row) contribute.
+  std::pair<int, int> picture_rows(int first_row, int last_row) const;
+
+  // Writes the picture rows [first, last) of the screen's `pixels` (colour numbers, row by row)
+  // in the colours of `palette`: picture row r goes to out + (r - first) * pitch.
+  void scale(std::span<const std::uint8_t> pixels, std::span<const Rgb> palette, int first, int last,
+             std::uint32_t* out, std::size_t pitch);
+
+ private:
+  // For each output index, the source indices [first, first + count) and their weights, which
+  // add up to `weight_one` for every output index.
+  struct Taps {
+    std::vector<int> first;
+    std::vector<int> count;
+    std::vector<std::size_t> offset;  // where the output index's weights start in `weights`
+    std::vector<std::uint32_t> weights;
+  };
+  static constexpr std::uint32_t weight_one = 256;
+  static Taps taps(int source_size, int output_size);
+
+  int screen_width_, screen_height_, picture_width_, picture_height_;
+  Taps columns_, rows_;
+  std::vector<std::uint16_t> across_;  // screen rows scaled across: 3 channels a picture column
+  std::vector<std::uint32_t> across_colours_;  // the same rows as finished colours
+};
+
+// A whole output: the screen in its 4:3 rectangle, black around it.
+struct DisplayImage {
+  int width = 0;
+  int height = 0;
+  std::vector<std::uint32_t> pixels;  // 0x00RRGGBB, row by row
+};
+
+// The screen as a window of width × height shows it.
+DisplayImage display_image(const Screen& screen, int output_width, int output_height);
+
+}  // namespace mesh

@@ -1,0 +1,151 @@
+// The screen as the window shows it: the 4:3 rectangle, crisp and even pixels at any size, and
+// partial updates that agree with a whole new picture.
+#include <gtest/gtest.h>
+
+#include <random>
+
+#include "builds/mesh200.h"
+#include "builds/mesh350.h"
+#include "builds/meshsolo.h"
+#include "console/display_scale.h"
+
+namespace mesh {
+namespace {
+
+struct RectCase {
+  int width, height;
+  PictureRect expected;
+};
+
+TEST(PictureRect, IsTheLargestCentredFourToThree) {
+  const RectCase cases[] = {
+      {1280, 960, {0, 0, 1280, 960}},    // exactly 4:3
+      {1280, 1024, {0, 32, 1280, 960}},  // taller: bars above and below
+      {1920, 1080, {240, 0, 1440, 1080}},  // wider: bars left and right
+      {1000, 1000, {0, 125, 1000, 750}},
+      {641, 480, {0, 0, 640, 480}},  // the odd column left over goes to the right
+      {3, 1, {1, 0, 1, 1}},
+      {0, 480, {}},
+  };
+  for (const RectCase& c : cases) EXPECT_EQ(picture_rect(c.width, c.height), c.expected) << c.width << "x" << c.height;
+}
+
+Screen random_screen(const ScreenMode& mode, unsigned seed) {
+  Screen screen(mode);
+  std::mt19937 random(seed);
+  std::uniform_int_distribution<int> colour(0, mode.colours - 1);
+  for (int y = 0; y < mode.height; ++y)
+    for (int x = 0; x < mode.width; ++x)
+      screen.set_pixel(static_cast<float>(x), static_cast<float>(y), static_cast<std::uint8_t>(colour(random)));
+  return screen;
+}
+
+std::uint32_t at(const DisplayImage& image, int x, int y) {
+  return image.pixels[static_cast<std::size_t>(y) * static_cast<std::size_t>(image.width) + static_cast<std::size_t>(x)];
+}
+
+struct SizeCase {
+  const Build* build;
+  int width, height;
+};
+
+// Wherever a picture pixel lies wholly inside one screen pixel it has exactly that pixel's colour;
+// at twice the size or more, the centre of every screen pixel is such a place.
+TEST(DisplayImage, ShowsEveryScreenPixelInItsOwnColour) {
+  const SizeCase cases[] = {
+      {&builds::mesh200, 1280, 960}, {&builds::mesh350, 1280, 960},  {&builds::meshsolo, 1280, 960},
+      {&builds::mesh200, 1920, 1440}, {&builds::mesh350, 1400, 1080}, {&builds::meshsolo, 1920, 1080},
+  };
+  for (const SizeCase& c : cases) {
+    const Screen screen = random_screen(c.build->mode, 7);
+    const DisplayImage image = display_image(screen, c.width, c.height);
+    const PictureRect r = picture_rect(c.width, c.height);
+    const auto colours = palette(c.build->mode.colours);
+    std::size_t wrong = 0;
+    for (int y = 0; y < screen.height(); ++y) {
+      for (int x = 0; x < screen.width(); ++x) {
+        const int px = r.x + static_cast<int>((2 * x + 1) * std::int64_t{r.width} / (2 * screen.width()));
+        const int py = r.y + static_cast<int>((2 * y + 1) * std::int64_t{r.height} / (2 * screen.height()));
+        wrong += at(image, px, py) != pack_rgb(colours[screen.pixel(x, y)]);
+      }
+    }
+    EXPECT_EQ(wrong, 0u) << c.build->name << " at " << c.width << "x" << c.height;
+  }
+}
+
+TEST(DisplayImage, AtItsOwnSizeIsTheScreenItself) {
+  const Screen screen = random_screen(builds::meshsolo.mode, 3);
+  const DisplayImage image = display_image(screen, 640, 480);
+  const auto colours = palette(16);
+  for (int y = 0; y < 480; ++y)
+    for (int x = 0; x < 640; ++x) ASSERT_EQ(at(image, x, y), pack_rgb(colours[screen.pixel(x, y)])) << x << "," << y;
+}
+
+TEST(DisplayImage, LeavesTheBorderBlack) {
+  Screen screen(builds::mesh350.mode);
+  for (int y = 0; y < 350; ++y)
+    for (int x = 0; x < 640; ++x) screen.set_pixel(static_cast<float>(x), static_cast<float>(y), 15);
+  const DisplayImage image = display_image(screen, 1920, 1080);  // picture at x 240..1679
+  const std::uint32_t white = 0xFFFFFF;
+  for (const int y : {0, 540, 1079}) {
+    EXPECT_EQ(at(image, 239, y), 0u);
+    EXPECT_EQ(at(image, 240, y), white);
+    EXPECT_EQ(at(image, 1679, y), white);
+    EXPECT_EQ(at(image, 1680, y), 0u);
+  }
+}
+
+// Each screen row of the 640×200 screen is 4.8 picture rows tall at 960 rows: repeating rows would
+// make them 4 or 5 rows tall. Here every row carries the same weight, and the blend between two
+// rows is at most one picture row on each side.
+TEST(ScreenScaler, MakesEveryRowEquallyTallAndCrisp) {
+  const ScreenMode mode = builds::mesh200.mode;
+  ScreenScaler scaler(mode.width, mode.height, 1280, 960);
+  std::vector<std::uint32_t> out(1280 * 960);
+  for (int row = 0; row < mode.height; ++row) {
+    std::vector<std::uint8_t> pixels(static_cast<std::size_t>(mode.width * mode.height), 0);
+    std::fill_n(pixels.begin() + row * mode.width, mode.width, std::uint8_t{1});
+    const auto [first, last] = scaler.picture_rows(std::max(row - 1, 0), std::min(row + 2, mode.height));
+    std::fill(out.begin(), out.end(), 0u);
+    scaler.scale(pixels, palette(2), first, last, &out[static_cast<std::size_t>(first) * 1280], 1280);
+    int weight = 0;
+    int blended = 0;
+    for (int y = first; y < last; ++y) {
+      const int level = static_cast<int>(out[static_cast<std::size_t>(y) * 1280 + 640] & 0xFF);
+      weight += level;
+      blended += level != 0 && level != 255;
+    }
+    EXPECT_NEAR(weight, 255 * 960 / 200, 2) << "row " << row;
+    EXPECT_LE(blended, 2) << "row " << row;
+  }
+}
+
+// The window rescales only the screen rows that changed; the rows it rescales must come out as a
+// whole new picture would have them, blended edges included.
+TEST(ScreenScaler, RescalingChangedRowsGivesTheWholeNewPicture) {
+  const ScreenMode mode = builds::mesh350.mode;
+  Screen screen = random_screen(mode, 11);
+  const int width = 1280, height = 960;
+  ScreenScaler scaler(mode.width, mode.height, width, height);
+  std::vector<std::uint32_t> picture(static_cast<std::size_t>(width * height));
+  scaler.scale(screen.pixels(), palette(16), 0, height, picture.data(), width);
+
+  for (int y = 100; y < 114; ++y)  // one text row's worth
+    for (int x = 0; x < mode.width; ++x) screen.set_pixel(static_cast<float>(x), static_cast<float>(y), 14);
+  const auto [first, last] = scaler.picture_rows(100, 114);
+  scaler.scale(screen.pixels(), palette(16), first, last, &picture[static_cast<std::size_t>(first * width)], width);
+
+  const DisplayImage whole = display_image(screen, width, height);
+  EXPECT_EQ(picture, whole.pixels);
+}
+
+TEST(ScreenScaler, ShrinksByAveraging) {
+  Screen screen(builds::meshsolo.mode);  // a checkerboard of white and black
+  for (int y = 0; y < 480; ++y)
+    for (int x = (y % 2); x < 640; x += 2) screen.set_pixel(static_cast<float>(x), static_cast<float>(y), 15);
+  const DisplayImage image = display_image(screen, 320, 240);
+  for (const std::uint32_t p : image.pixels) ASSERT_EQ(p, 0x808080u);
+}
+
+}  // namespace
+}  // namespace mesh
