@@ -105,7 +105,7 @@ void Console::error_stop(std::string_view report) {
   reading_line_ = false;
   screen_.print(report);
   show();
-  report_shown();
+  report_shown(report);
   throw ConsoleStop{1, std::string(report)};
 }
 

@@ -65,7 +65,7 @@ class Console {
 
  protected:
   // Called by error_stop after the report is on the screen, before the program stops.
-  virtual void report_shown() {}
+  virtual void report_shown(std::string_view /*report*/) {}
 
  private:
   Screen screen_;

@@ -1,0 +1,58 @@
+#include "builds/launch.h"
+
+#include <exception>
+#include <iostream>
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "console/window.h"
+#include "program/run.h"
+
+namespace mesh::builds {
+
+namespace {
+
+constexpr int bad_usage_status = 2;
+
+void say(std::string_view program, std::string_view text) { std::cerr << program << ": " << text << std::endl; }
+
+}  // namespace
+
+int launch(const Build& build, int argc, char** argv, LaunchOptions options) {
+  const std::string name(build.name);
+  if (argc > 1) {
+    const std::string_view arg = argv[1];
+    if (arg == "--help" || arg == "-h") {
+      std::cout << "usage: " << name << "\n\n"
+                << "Draws twelve surfaces, dot by dot, in a window. Answer the questions (Enter takes the\n"
+                << "default), press a key when the picture beeps, then R, N or E: repeat, next, exit.\n"
+                << "Alt+Enter or F11 switches between the window and the full screen.\n";
+      return 0;
+    }
+    say(name, "takes no arguments (try " + name + " --help)");
+    return bad_usage_status;
+  }
+
+  std::unique_ptr<WindowConsole> console;
+  try {
+    console = std::make_unique<WindowConsole>(build.mode, WindowOptions{name, options.needs_whole_mode});
+  } catch (const ConsoleStop& stop) {
+    say(name, stop.report);
+    return stop.status;
+  }
+
+  try {
+    run_program(build, *console);
+    return 0;
+  } catch (const ConsoleStop& stop) {
+    // A closed window needs no word; an error report is on stderr already.
+    if (stop.status >= stopped_by_signal_status) say(name, stop.report);
+    return stop.status;
+  } catch (const std::exception& e) {
+    say(name, std::string("stopped by an internal error: ") + e.what());
+    return 1;
+  }
+}
+
+}  // namespace mesh::builds

@@ -1,0 +1,122 @@
+#pragma once
+// The console in a window on the desktop (SDL2): the screen shown at the 4:3 shape of the period
+// monitor, the keyboard with its buffer of 15 keys, the speaker as a square wave, the clock of the
+// day. Every wait blocks on the window's events with a timeout; closing the window or a SIGINT or
+// SIGTERM stops the program from whatever it waits for, and from a picture being drawn.
+#include <chrono>
+#include <cstdint>
+#include <deque>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "console/console.h"
+#include "console/display_scale.h"
+
+struct SDL_Window;
+struct SDL_Renderer;
+struct SDL_Texture;
+union SDL_Event;
+
+namespace mesh {
+
+struct WindowOptions {
+  std::string title;  // the program's name: the window's title and the start of its reports
+  // Stop at start unless the display itself can show the screen's mode: at least its size in
+  // pixels, and 16 colours.
+  bool needs_whole_mode = false;
+};
+
+// Statuses of the stops a window console throws (ConsoleStop::status), which the programs
+// return as their exit status.
+inline constexpr int window_closed_status = 0;      // the user closed the window
+inline constexpr int no_window_status = 1;          // no display, or one that cannot show the mode
+inline constexpr int stopped_by_signal_status = 128;  // plus the number of the signal
+
+class WindowSpeaker;
+class SignalWatch;
+
+class WindowConsole final : public Console, private Screen::DrawingWatcher {
+ public:
+  // Opens the window and the speaker (a display without sound gives a silent console). Throws
+  // ConsoleStop{no_window_status, reason} when there is no display or it cannot show the mode.
+  // One window console at a time.
+  WindowConsole(const ScreenMode& mode, WindowOptions options);
+  ~WindowConsole() override;
+
+  float clock() override;
+  void pause(float seconds) override;
+  std::optional<Key> next_key(std::optional<float> timeout_seconds) override;
+  void tone(float frequency, float ticks) override;
+  void show() override;
+  void end() override;
+
+  static constexpr std::size_t keyboard_buffer_keys = 15;  // further keys are dropped
+
+  bool has_speaker();  // a sound device was found (opening it if that has not happened yet)
+  // What the window shows now, read back from it: the whole output in pixels (on a high-density
+  // display more pixels than the window has points), the screen in its 4:3 rectangle.
+  DisplayImage shown_image();
+  PictureRect picture() const { return picture_; }
+  void toggle_fullscreen();  // Alt+Enter and F11: the whole display, or the window again
+  bool fullscreen() const;
+
+ protected:
+  // The report is on the screen: it goes to stderr as well, and the window stays until a key is
+  // pressed or the window is closed.
+  void report_shown(std::string_view report) override;
+
+ private:
+  void drawing() override;
+  WindowSpeaker& speaker();
+
+  // Takes the events that have arrived, without waiting; then stops if the window was closed
+  // or a signal came.
+  void take_events();
+  // Waits up to `timeout` for events and takes them (see take_events).
+  void wait_for_events(std::chrono::steady_clock::duration timeout);
+  void handle(const SDL_Event& event);
+  void buffer_key(Key key);
+  void stop_if_asked();
+
+  // Brings the window up to date with the screen and the text cursor.
+  void present();
+  void present_if_due();
+  void fit_to_output();
+  void draw_frame();
+
+  std::string title_;
+  SDL_Window* window_ = nullptr;
+  SDL_Renderer* renderer_ = nullptr;
+  SDL_Texture* texture_ = nullptr;
+  std::unique_ptr<WindowSpeaker> speaker_;
+  std::unique_ptr<SignalWatch> signals_;
+
+  int output_width_ = 0;
+  int output_height_ = 0;
+  PictureRect picture_;  // where the screen goes in the output
+  int texture_width_ = 0;
+  int texture_height_ = 0;
+  std::optional<ScreenScaler> scaler_;  // the screen to the texture
+  std::vector<std::uint32_t> picture_pixels_;
+  std::vector<std::uint8_t> shown_pixels_;  // the screen as the window shows it now
+  bool redraw_all_ = true;                  // the window has lost or changed what it shows
+  struct Cursor {
+    bool visible = false;
+    int row = 0;
+    int column = 0;
+    bool operator==(const Cursor&) const = default;
+  };
+  Cursor shown_cursor_;
+  std::chrono::steady_clock::time_point last_present_{};
+  std::chrono::steady_clock::duration drawing_refresh_ = std::chrono::milliseconds(25);
+
+  std::deque<Key> keys_;
+  bool closed_ = false;
+  bool waiting_for_report_key_ = false;
+  bool report_key_pressed_ = false;
+};
+
+}  // namespace mesh

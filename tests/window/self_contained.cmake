@@ -1,0 +1,16 @@
+# cmake -DPROGRAM=path -P self_contained.cmake: the program needs no shared C++ runtime, SDL or
+# libpng; only the C library and the system's display and sound libraries.
+execute_process(COMMAND ldd ${PROGRAM} OUTPUT_VARIABLE needed ERROR_VARIABLE problem RESULT_VARIABLE status)
+if(NOT status EQUAL 0)
+  message(FATAL_ERROR "ldd ${PROGRAM} failed: ${problem}")
+endif()
+string(FIND "${needed}" "libc.so" c_library)
+if(c_library EQUAL -1)
+  message(FATAL_ERROR "ldd names no C library, so its list cannot be judged:\n${needed}")
+endif()
+foreach(library IN ITEMS libstdc++ libgcc_s libSDL2 libpng)
+  string(FIND "${needed}" "${library}" at)
+  if(NOT at EQUAL -1)
+    message(FATAL_ERROR "${PROGRAM} needs ${library} at run time:\n${needed}")
+  endif()
+endforeach()

@@ -1,0 +1,327 @@
+#!/usr/bin/python3
+"""End-to-end checks of the programs in a real window, each on an Xvfb display of its own.
+
+usage: window_e2e.py --bin-dir BUILD_DIR CHECK
+
+CHECK is one of:
+  picture       mesh200: three Enters, the picture beeps; the window shows what meshshot saves
+                for the same keys (the scale undone); the tone's frequency and period, recorded
+                through SDL's disk audio driver; a key, E: exit status 0
+  close         mesh350: closing the window at the prompt, during the signal and at the choice
+                ends the program at once with status 0
+  signals       meshsolo, copied away from the build: SIGTERM during the signal (143), SIGINT at
+                the choice (130)
+  no-display    no display: status 1 and one line on stderr
+  small-display meshsolo on a 320x240 display: status 1 before any prompt, one line on stderr
+Needs Xvfb, xdotool and Debian's python3 with numpy and PIL.
+"""
+import argparse
+import os
+import shutil
+import signal
+import subprocess
+import sys
+import tempfile
+import time
+
+import numpy as np
+from PIL import Image, ImageGrab
+
+SIXTEEN = [(0x00, 0x00, 0x00), (0x00, 0x00, 0xAA), (0x00, 0xAA, 0x00), (0x00, 0xAA, 0xAA),
+           (0xAA, 0x00, 0x00), (0xAA, 0x00, 0xAA), (0xAA, 0x55, 0x00), (0xAA, 0xAA, 0xAA),
+           (0x55, 0x55, 0x55), (0x55, 0x55, 0xFF), (0x55, 0xFF, 0x55), (0x55, 0xFF, 0xFF),
+           (0xFF, 0x55, 0x55), (0xFF, 0x55, 0xFF), (0xFF, 0xFF, 0x55), (0xFF, 0xFF, 0xFF)]
+TWO = [(0, 0, 0), (0xFF, 0xFF, 0xFF)]
+MODES = {'mesh200': (640, 200, 8, TWO), 'mesh350': (640, 350, 14, SIXTEEN), 'meshsolo': (640, 480, 14, SIXTEEN)}
+RATE = 48000  # the console's sound: 16-bit samples, one channel
+
+
+class Failure(Exception):
+    pass
+
+
+def check(condition, message):
+    if not condition:
+        raise Failure(message)
+
+
+class Display:
+    def __init__(self, size='1280x1024'):
+        read, write = os.pipe()
+        self.xvfb = subprocess.Popen(['Xvfb', '-displayfd', str(write), '-screen', '0', f'{size}x24',
+                                      '-nolisten', 'tcp'], pass_fds=(write,), stderr=subprocess.DEVNULL)
+        os.close(write)
+        number = b''
+        while not number.endswith(b'\n'):
+            chunk = os.read(read, 16)
+            check(chunk, 'Xvfb did not start')
+            number += chunk
+        os.close(read)
+        self.name = ':' + number.decode().strip()
+        env = dict(os.environ, DISPLAY=self.name)
+        for _ in range(50):  # the server answers
+            if subprocess.run(['xdotool', 'getdisplaygeometry'], env=env, capture_output=True).returncode == 0:
+                return
+            time.sleep(0.1)
+        self.close()
+        raise Failure(f'Xvfb on {self.name} does not answer')
+
+    def close(self):
+        self.xvfb.terminate()
+        try:
+            self.xvfb.wait(5)
+        except subprocess.TimeoutExpired:
+            self.xvfb.kill()
+            self.xvfb.wait()
+
+
+class Program:
+    def __init__(self, args, name, display, workdir, path=None):
+        self.name = name
+        self.env = dict(os.environ)
+        for k in ('SDL_VIDEODRIVER', 'SDL_AUDIODRIVER', 'WAYLAND_DISPLAY'):
+            self.env.pop(k, None)
+        if display is None:
+            self.env.pop('DISPLAY', None)
+        else:
+            self.env['DISPLAY'] = display.name
+        self.audio = os.path.join(workdir, f'{name}-audio.raw')
+        self.env.update(SDL_AUDIODRIVER='disk', SDL_DISKAUDIOFILE=self.audio)
+        self.process = subprocess.Popen([path or os.path.join(args.bin_dir, 'builds', name)], env=self.env,
+                                        cwd=workdir, stdout=subprocess.PIPE, stderr=subprocess.PIPE, text=True)
+        self.window = None
+
+    def find_window(self):
+        found = subprocess.run(['timeout', '5', 'xdotool', 'search', '--sync', '--name', f'^{self.name}$'],
+                               env=self.env, capture_output=True, text=True).stdout.split()
+        check(found, f'{self.name}: no window appeared')
+        self.window = found[0]
+        subprocess.run(['xdotool', 'windowfocus', '--sync', self.window], env=self.env, check=True)
+
+    def keys(self, *names):
+        subprocess.run(['xdotool', 'key', '--delay', '30', *names], env=self.env, check=True)
+
+    def screenshot(self):
+        geometry = dict(line.split('=') for line in subprocess.run(
+            ['xdotool', 'getwindowgeometry', '--shell', self.window], env=self.env,
+            capture_output=True, text=True, check=True).stdout.split())
+        x, y, w, h = (int(geometry[k]) for k in ('X', 'Y', 'WIDTH', 'HEIGHT'))
+        return np.asarray(ImageGrab.grab(bbox=(x, y, x + w, y + h), xdisplay=self.env['DISPLAY']).convert('RGB'))
+
+    def wait(self, seconds, what):
+        try:
+            status = self.process.wait(seconds)
+        except subprocess.TimeoutExpired:
+            self.process.kill()
+            raise Failure(f'{self.name} still runs {seconds} s after {what}')
+        # SDL's disk audio driver, which records the tones here, announces itself on stderr.
+        self.stderr = ''.join(line for line in self.process.stderr.readlines()
+                              if not line.startswith('CRITICAL: ') or 'disk' not in line and 'Writing to file' not in line)
+        return status
+
+    def stop(self):
+        if self.process.poll() is None:
+            self.process.kill()
+            self.process.wait()
+
+
+def picture_rect(width, height):
+    """The 4:3 rectangle the window shows the screen in (as the console computes it)."""
+    if width * 3 >= height * 4:
+        h = height
+        w = min(max(1, (height * 4 + 1) // 3), width)
+    else:
+        w = width
+        h = min(max(1, (width * 3 + 2) // 4), height)
+    return (width - w) // 2, (height - h) // 2, w, h
+
+
+def unscaled(shot, mode):
+    """The screen's colours back from a screenshot: the colour at the centre of each screen pixel."""
+    sw, sh = mode[0], mode[1]
+    x0, y0, w, h = picture_rect(shot.shape[1], shot.shape[0])
+    xs = x0 + (2 * np.arange(sw) + 1) * w // (2 * sw)
+    ys = y0 + (2 * np.arange(sh) + 1) * h // (2 * sh)
+    return shot[np.ix_(ys, xs)]
+
+
+def expected_screen(args, build, keys, workdir, name):
+    out = os.path.join(workdir, 'shots')
+    subprocess.run([os.path.join(args.bin_dir, 'tools', 'meshshot'), '--build', build, '--keys', keys, '--out', out],
+                   check=True, capture_output=True)
+    indexed = np.asarray(Image.open(os.path.join(out, name)))
+    return np.array(MODES[build][3], dtype=np.uint8)[indexed]
+
+
+def compare(got, expected, what):
+    wrong = np.argwhere(np.any(got != expected, axis=2))
+    check(len(wrong) == 0, f'{what}: {len(wrong)} pixels differ, the first at (column, row) '
+                           f'{tuple(wrong[0][::-1]) if len(wrong) else None}')
+
+
+def wait_until(condition, seconds, what):
+    until = time.monotonic() + seconds
+    while time.monotonic() < until:
+        if condition():
+            return
+        time.sleep(0.05)
+    raise Failure(f'{what} did not happen within {seconds} s')
+
+
+def tones(path):
+    """(start in seconds, length in seconds, frequency in Hz) of each burst of sound in the recording."""
+    samples = np.fromfile(path, dtype=np.int16)
+    sounding = np.flatnonzero(samples)
+    if len(sounding) == 0:
+        return []
+    bursts, start, last = [], sounding[0], sounding[0]
+    for i in sounding[1:]:
+        if i - last > RATE // 100:  # 10 ms of silence ends a burst
+            bursts.append((start, last))
+            start = i
+        last = i
+    bursts.append((start, last))
+    found = []
+    for a, b in bursts:
+        burst = samples[a:b + 1]
+        rises = np.count_nonzero((burst[1:] > 0) & (burst[:-1] < 0))
+        length = (b + 1 - a) / RATE
+        found.append((a / RATE, length, (rises + 1) / length))
+    return found
+
+
+def check_picture(args, workdir):
+    display = Display()
+    program = Program(args, 'mesh200', display, workdir)
+    try:
+        program.find_window()
+        program.keys('Return', 'Return', 'Return')
+        time.sleep(1.0)  # the picture is drawn at once; the tone sounds every 1.5 s
+        mode = MODES['mesh200']
+        choice = expected_screen(args, 'mesh200', r'\n\n\nxE', workdir, '001-demo01.png')
+        cell = mode[2]
+        during_signal = unscaled(program.screenshot(), mode)
+        compare(during_signal[:-cell], choice[:-cell], 'the window during the signal')
+        check(not during_signal[-cell:].any(), 'the bottom text row is not blank during the signal')
+        time.sleep(2.6)  # three tones in all
+        program.keys('x')
+        wait_until(lambda: unscaled(program.screenshot(), mode)[-cell:].any(), 3, 'the choice prompt')
+        compare(unscaled(program.screenshot(), mode), choice, 'the window at the choice')
+        program.keys('e')
+        status = program.wait(5, 'E')
+        check(status == 0, f'exit status {status} after E, stderr: {program.stderr}')
+        check(program.stderr == '', f'stderr after E: {program.stderr!r}')
+
+        found = tones(program.audio)
+        check(len(found) >= 3, f'{len(found)} tones recorded, expected at least 3')
+        for start, length, frequency in found:
+            check(abs(frequency - 1000) < 5, f'a tone of {frequency:.1f} Hz')
+            check(abs(length - 2 / 18.2) < 0.002, f'a tone of {length * 1000:.1f} ms')
+        periods = np.diff([start for start, _, _ in found])
+        check(all(1.45 < p < 1.65 for p in periods), f'tone periods {periods}')
+        print(f'tones: {len(found)}, {found[0][2]:.1f} Hz, {found[0][1] * 1000:.1f} ms, '
+              f'periods {", ".join(f"{p:.3f}" for p in periods)} s')
+    finally:
+        program.stop()
+        display.close()
+
+
+def check_close(args, workdir):
+    display = Display()
+    try:
+        close = os.path.join(args.bin_dir, 'tests', 'window', 'close_window')
+        for state, keys in [('the prompt', []), ('the signal', ['Return'] * 3),
+                            ('the choice', ['Return'] * 3 + ['x'])]:
+            program = Program(args, 'mesh350', display, workdir)
+            try:
+                program.find_window()
+                if keys:
+                    program.keys(*keys)
+                time.sleep(2.0 if 'x' in keys else 0.5)
+                started = time.monotonic()
+                subprocess.run([close, program.window], env=program.env, check=True)
+                status = program.wait(2, f'the window was closed at {state}')
+                check(status == 0, f'exit status {status} after closing at {state}, stderr: {program.stderr}')
+                check(program.stderr == '', f'stderr after closing at {state}: {program.stderr!r}')
+                print(f'closed at {state}: status 0 after {1000 * (time.monotonic() - started):.0f} ms')
+            finally:
+                program.stop()
+    finally:
+        display.close()
+
+
+def check_signals(args, workdir):
+    # meshsolo needs no file of the project: a copy of it runs far from the build.
+    alone = os.path.join(workdir, 'alone')
+    os.mkdir(alone)
+    copy = os.path.join(alone, 'meshsolo')
+    shutil.copy(os.path.join(args.bin_dir, 'builds', 'meshsolo'), copy)
+    display = Display()
+    try:
+        for number, state, keys in [(signal.SIGTERM, 'the signal', ['Return'] * 3),
+                                    (signal.SIGINT, 'the choice', ['Return'] * 3 + ['x'])]:
+            program = Program(args, 'meshsolo', display, alone, path=copy)
+            try:
+                program.find_window()
+                program.keys(*keys)
+                time.sleep(2.0)
+                program.process.send_signal(number)
+                status = program.wait(2, f'{number.name} at {state}')
+                check(status == 128 + number, f'exit status {status} after {number.name}')
+                check(program.stderr.strip().splitlines() == [f'meshsolo: stopped by {number.name}'],
+                      f'stderr: {program.stderr!r}')
+                print(f'{number.name} at {state}: status {status}')
+            finally:
+                program.stop()
+    finally:
+        display.close()
+
+
+def check_no_display(args, workdir):
+    for name in ('mesh200', 'meshsolo'):
+        program = Program(args, name, None, workdir)
+        status = program.wait(5, 'starting without a display')
+        lines = program.stderr.splitlines()
+        check(status == 1, f'{name}: exit status {status} without a display')
+        check(len(lines) == 1 and lines[0].startswith(f'{name}: ') and 'display' in lines[0],
+              f'{name}: stderr without a display: {program.stderr!r}')
+        print(lines[0])
+
+
+def check_small_display(args, workdir):
+    display = Display('320x240')
+    try:
+        program = Program(args, 'meshsolo', display, workdir)
+        status = program.wait(5, 'starting on a 320x240 display')
+        lines = program.stderr.splitlines()
+        check(status == 1, f'exit status {status} on a 320x240 display')
+        check(len(lines) == 1 and lines[0].startswith('meshsolo: ') and '640x480' in lines[0],
+              f'stderr on a 320x240 display: {program.stderr!r}')
+        found = subprocess.run(['xdotool', 'search', '--name', '^meshsolo$'], env=program.env,
+                               capture_output=True, text=True).stdout.split()
+        check(not found, 'a window was left behind')
+        print(lines[0])
+    finally:
+        display.close()
+
+
+CHECKS = {'picture': check_picture, 'close': check_close, 'signals': check_signals,
+          'no-display': check_no_display, 'small-display': check_small_display}
+
+
+def main():
+    parser = argparse.ArgumentParser(description=__doc__.split('\n')[0])
+    parser.add_argument('--bin-dir', required=True)
+    parser.add_argument('check', choices=sorted(CHECKS))
+    args = parser.parse_args()
+    with tempfile.TemporaryDirectory() as workdir:
+        try:
+            CHECKS[args.check](args, workdir)
+        except Failure as failure:
+            print(f'FAILED: {failure}', file=sys.stderr)
+            return 1
+    return 0
+
+
+if __name__ == '__main__':
+    sys.exit(main())
