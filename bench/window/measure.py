@@ -1,0 +1,175 @@
+#!/usr/bin/python3
+"""Start-up time and idle CPU of the window programs, measured under Xvfb.
+
+usage: bench/window/measure.py [--build-dir build] [--programs mesh200,mesh350,meshsolo]
+                               [--runs 10] [--seconds 10] [--audio default|disk|dummy]
+
+Start-up: from just before the program is started until the window first shows the first prompt
+complete. The screen is grabbed over and over and compared with what it shows once it has
+settled; the prompt appeared between the start of the last grab without it and the end of the
+first grab with it, and both times are given.
+Idle CPU: the program's own user and system time (from /proc) over a stretch of waiting, in
+each state: at the first prompt, during the end-of-picture signal (the tone every 1.5 s), and at
+the choice prompt. Needs Xvfb, xdotool and Debian's python3 with numpy and PIL.
+"""
+import argparse
+import os
+import statistics
+import subprocess
+import sys
+import tempfile
+import time
+
+import numpy as np
+from PIL import ImageGrab
+
+
+def start_xvfb(width=1280, height=1024):
+    read, write = os.pipe()
+    xvfb = subprocess.Popen(['Xvfb', '-displayfd', str(write), '-screen', '0', f'{width}x{height}x24',
+                             '-nolisten', 'tcp'], pass_fds=(write,), stderr=subprocess.DEVNULL)
+    os.close(write)
+    number = b''
+    while not number.endswith(b'\n'):
+        chunk = os.read(read, 16)
+        if not chunk:
+            raise SystemExit('Xvfb did not start')
+        number += chunk
+    os.close(read)
+    display = ':' + number.decode().strip()
+    env = dict(os.environ, DISPLAY=display)
+    for _ in range(50):  # the server answers
+        if subprocess.run(['xdotool', 'getdisplaygeometry'], env=env, capture_output=True).returncode == 0:
+            return xvfb, display
+        time.sleep(0.1)
+    stop_xvfb(xvfb)
+    raise SystemExit(f'Xvfb on {display} does not answer')
+
+
+def stop_xvfb(xvfb):
+    xvfb.terminate()
+    try:
+        xvfb.wait(5)
+    except subprocess.TimeoutExpired:
+        xvfb.kill()
+        xvfb.wait()
+
+
+class Program:
+    def __init__(self, path, display, audio, workdir):
+        self.env = dict(os.environ, DISPLAY=display)
+        self.env.pop('SDL_VIDEODRIVER', None)
+        if audio == 'disk':
+            self.env.update(SDL_AUDIODRIVER='disk', SDL_DISKAUDIOFILE=os.path.join(workdir, 'audio.raw'))
+        elif audio == 'dummy':
+            self.env['SDL_AUDIODRIVER'] = 'dummy'
+        self.name = os.path.basename(path)
+        self.display = display
+        self.started = time.monotonic()
+        self.process = subprocess.Popen([path], env=self.env, stderr=subprocess.PIPE)
+        self.window = None
+
+    def find_window(self, timeout=5):
+        out = subprocess.run(['timeout', str(timeout), 'xdotool', 'search', '--sync', '--name', f'^{self.name}$'],
+                             env=self.env, capture_output=True, text=True).stdout.split()
+        if not out:
+            raise SystemExit(f'{self.name}: no window appeared')
+        self.window = out[0]
+        subprocess.run(['xdotool', 'windowfocus', '--sync', self.window], env=self.env, check=True)
+
+    def keys(self, *names):
+        for name in names:
+            subprocess.run(['xdotool', 'key', name], env=self.env, check=True)
+
+    def cpu_seconds(self):
+        with open(f'/proc/{self.process.pid}/stat') as f:
+            fields = f.read().rsplit(')', 1)[1].split()
+        return (int(fields[11]) + int(fields[12])) / os.sysconf('SC_CLK_TCK')
+
+    def idle_cpu(self, seconds):
+        before_cpu, before = self.cpu_seconds(), time.monotonic()
+        time.sleep(seconds)
+        return 100.0 * (self.cpu_seconds() - before_cpu) / (time.monotonic() - before)
+
+    def stop(self):
+        if self.process.poll() is None:
+            self.process.terminate()
+        self.process.wait(10)
+
+
+def grab(display):
+    return np.asarray(ImageGrab.grab(xdisplay=display))
+
+
+def start_up(path, display, audio, workdir):
+    """When the first prompt was first seen complete: (the latest time it was not yet there, the
+    earliest time it was), in seconds from just before the program started. A grab of the screen
+    catches it at some moment between the grab's start and end, so the first figure is the start
+    of the grab before the one that showed it, and the second the end of that one."""
+    program = Program(path, display, audio, workdir)
+    grabs = []
+    while time.monotonic() - program.started < 1.5:
+        before = time.monotonic() - program.started
+        image = grab(display)
+        grabs.append((before, time.monotonic() - program.started, image))
+    settled = grab(display)
+    program.stop()
+    if not settled.any():
+        raise SystemExit(f'{program.name}: the window stayed black')
+    for i, (before, after, image) in enumerate(grabs):
+        if np.array_equal(image, settled):
+            return (grabs[i - 1][0] if i > 0 else 0.0), after
+    raise SystemExit(f'{program.name}: the screen did not settle within 1.5 s')
+
+
+def idle(path, display, audio, workdir, seconds):
+    program = Program(path, display, audio, workdir)
+    program.find_window()
+    time.sleep(1)
+    figures = {'prompt': program.idle_cpu(seconds)}
+    program.keys('Return', 'Return', 'Return')
+    time.sleep(1)
+    figures['signal'] = program.idle_cpu(seconds)
+    program.keys('x')
+    time.sleep(2)
+    figures['choice'] = program.idle_cpu(seconds)
+    program.keys('e')
+    status = program.process.wait(10)
+    if status != 0:
+        raise SystemExit(f'{program.name}: exit status {status} after E')
+    return figures
+
+
+def main():
+    parser = argparse.ArgumentParser(description=__doc__.split('\n')[0])
+    parser.add_argument('--build-dir', default='build')
+    parser.add_argument('--programs', default='mesh200,mesh350,meshsolo')
+    parser.add_argument('--runs', type=int, default=10)
+    parser.add_argument('--seconds', type=float, default=10)
+    parser.add_argument('--audio', choices=['default', 'disk', 'dummy'], default='default')
+    args = parser.parse_args()
+
+    xvfb, display = start_xvfb()
+    try:
+        with tempfile.TemporaryDirectory() as workdir:
+            print(f'display {display}, audio driver: {args.audio}, {args.runs} start-ups, '
+                  f'{args.seconds:g} s per idle state')
+            print('start-up: the first prompt appeared between the two times (ms after the start)')
+            print(f'{"program":10} {"median":>15} {"slowest":>15} {"CPU % at prompt":>16} {"in signal":>10} '
+                  f'{"at choice":>10}')
+            for name in args.programs.split(','):
+                path = os.path.join(args.build_dir, 'builds', name)
+                times = [start_up(path, display, args.audio, workdir) for _ in range(args.runs)]
+                low = statistics.median(t[0] for t in times) * 1000
+                high = statistics.median(t[1] for t in times) * 1000
+                slowest = max(times, key=lambda t: t[1])
+                cpu = idle(path, display, args.audio, workdir, args.seconds)
+                print(f'{name:10} {low:6.0f} to {high:4.0f} {1000 * slowest[0]:6.0f} to {1000 * slowest[1]:4.0f} '
+                      f'{cpu["prompt"]:16.2f} {cpu["signal"]:10.2f} {cpu["choice"]:10.2f}', flush=True)
+            print(f'load average at the end: {os.getloadavg()[0]:.2f}')
+    finally:
+        stop_xvfb(xvfb)
+
+
+if __name__ == '__main__':
+    sys.exit(main())
