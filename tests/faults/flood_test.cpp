@@ -125,6 +125,8 @@ struct MidnightCase {
   double seconds_before_midnight;  // when the picture is complete and the first tone sounds
 };
 
+void PrintTo(const MidnightCase& c, std::ostream* os) { *os << c.seconds_before_midnight << " s before midnight"; }
+
 class Midnight : public testing::TestWithParam<MidnightCase> {};
 
 TEST_P(Midnight, TheSignalEndsAndKeepsItsPeriod) {
