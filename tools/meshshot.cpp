@@ -7,6 +7,8 @@
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <tuple>
+#include <utility>
 
 #include "builds/mesh200.h"
 #include "builds/mesh350.h"
@@ -17,20 +19,51 @@ namespace {
 
 constexpr std::string_view usage =
     "usage: meshshot [--build mesh200|mesh350|meshsolo] [--keys TEXT | --keys-file FILE] [--out DIR]\n"
+    "                [--shape native|display] [--display-size WIDTHxHEIGHT]\n"
+    "       meshshot --help | --version\n"
     "\n"
     "Runs the program on an offscreen console with the keys typed ahead and saves, for each run of a\n"
     "demonstration NNN, the screens NNN-demoDD-entry.png/.txt (the answers) and NNN-demoDD.png/.txt\n"
-    "(the picture with the choice prompt) in DIR (default: the current directory).\n"
+    "(the picture with the choice prompt) in DIR (default: the current directory). The PNG files are\n"
+    "indexed: each pixel's value is its colour number. One line per run goes to stdout:\n"
+    "NNN demo=DD l=L D=D angle=A tones=T, the values the picture was drawn with.\n"
+    "\n"
+    "With --shape display each screen is saved a second time, as NNN-demoDD-entry-display.png and\n"
+    "NNN-demoDD-display.png: an RGB picture of the screen as a window of WIDTHxHEIGHT pixels shows it,\n"
+    "in the 4:3 shape of the monitor (default 1280x960; each side 1 to 8192).\n"
     "\n"
     "In TEXT, \\n is Enter, \\e Esc, \\b Backspace, \\l Left arrow, \\u Up arrow, \\\\ a backslash, and\n"
     "\\w makes the keys after it arrive one second later; every other character is that key.\n"
     "In a keys file a line break is Enter as well.\n"
+    "\n"
+    "Example, demonstration 1 at its defaults (three Enters, x ends the beep, E exits):\n"
+    "  meshshot --build mesh350 --keys '\\n\\n\\nxE' --shape display --out shots\n"
     "\n"
     "Exit status: 0 after E, 1 after an error report, 2 for a bad command line, 3 when the keys ran out.\n";
 
 int bad_usage(std::string_view problem) {
   std::cerr << "meshshot: " << problem << "\n\n" << usage;
   return mesh::shot_bad_usage;
+}
+
+// WIDTHxHEIGHT, each side a whole number from 1 to the largest side.
+std::optional<std::pair<int, int>> parse_display_size(std::string_view text) {
+  const auto side = [](std::string_view digits) -> std::optional<int> {
+    if (digits.empty() || digits.size() > 5) return std::nullopt;
+    int n = 0;
+    for (const char c : digits) {
+      if (c < '0' || c > '9') return std::nullopt;
+      n = n * 10 + (c - '0');
+    }
+    if (n < 1 || n > mesh::ShotRequest::largest_display_side) return std::nullopt;
+    return n;
+  };
+  const auto x = text.find('x');
+  if (x == std::string_view::npos) return std::nullopt;
+  const auto width = side(text.substr(0, x));
+  const auto height = side(text.substr(x + 1));
+  if (!width || !height) return std::nullopt;
+  return std::pair{*width, *height};
 }
 
 const mesh::Build* find_build(std::string_view name) {
@@ -44,6 +77,7 @@ const mesh::Build* find_build(std::string_view name) {
 int main(int argc, char** argv) {
   mesh::ShotRequest request{&mesh::builds::mesh200, {}, "."};
   std::optional<std::string> script;
+  std::optional<std::pair<int, int>> display_size;
   for (int i = 1; i < argc; ++i) {
     const std::string_view arg = argv[i];
     if (arg == "--help" || arg == "-h") {
@@ -54,7 +88,8 @@ int main(int argc, char** argv) {
       std::cout << "meshshot " << MESH_VERSION << '\n';
       return 0;
     }
-    if (arg != "--build" && arg != "--keys" && arg != "--keys-file" && arg != "--out")
+    if (arg != "--build" && arg != "--keys" && arg != "--keys-file" && arg != "--out" && arg != "--shape" &&
+        arg != "--display-size")
       return bad_usage("unknown argument " + std::string(arg));
     if (i + 1 == argc) return bad_usage(std::string(arg) + " needs a value");
     const std::string value = argv[++i];
@@ -63,6 +98,20 @@ int main(int argc, char** argv) {
       if (request.build == nullptr) return bad_usage("unknown build " + value);
     } else if (arg == "--out") {
       request.out_dir = value;
+    } else if (arg == "--shape") {
+      if (value == "native") {
+        request.shape = mesh::ShotShape::native;
+      } else if (value == "display") {
+        request.shape = mesh::ShotShape::display;
+      } else {
+        return bad_usage("unknown shape " + value + " (native or display)");
+      }
+    } else if (arg == "--display-size") {
+      const auto size = parse_display_size(value);
+      if (!size)
+        return bad_usage("the display size is WIDTHxHEIGHT, each side from 1 to " +
+                         std::to_string(mesh::ShotRequest::largest_display_side) + ", not " + value);
+      display_size = size;
     } else {
       if (script) return bad_usage("give the keys once, with --keys or --keys-file");
       if (arg == "--keys") {
@@ -79,6 +128,10 @@ int main(int argc, char** argv) {
         script = keys;
       }
     }
+  }
+  if (display_size) {
+    if (request.shape != mesh::ShotShape::display) return bad_usage("--display-size goes with --shape display");
+    std::tie(request.display_width, request.display_height) = *display_size;
   }
   try {
     request.keys = mesh::parse_key_script(script.value_or(""));

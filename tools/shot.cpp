@@ -81,10 +81,18 @@ class Recorder : public RunObserver {
     std::ofstream text(txt, std::ios::binary);
     text << screen_text(console_.screen());
     text.close();
-    if (!text || !write_indexed_png(png, console_.screen())) {
-      write_failure_ = "cannot write " + (text ? png : txt).string();
-      throw ConsoleStop{shot_error_stop, write_failure_};
+    if (!text || !write_indexed_png(png, console_.screen())) fail_to_write(text ? png : txt);
+    if (request_.shape == ShotShape::display) {
+      const auto picture = request_.out_dir / (stem + "-display.png");
+      if (!write_rgb_png(picture, display_image(console_.screen(), request_.display_width,
+                                                request_.display_height)))
+        fail_to_write(picture);
     }
+  }
+
+  [[noreturn]] void fail_to_write(const std::filesystem::path& path) {
+    write_failure_ = "cannot write " + path.string();
+    throw ConsoleStop{shot_error_stop, write_failure_};
   }
 
   const ShotRequest& request_;

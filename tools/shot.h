@@ -11,11 +11,25 @@
 
 namespace mesh {
 
+// How a saved screen looks: the screen's own pixels only, or also the picture the window shows.
+enum class ShotShape { native, display };
+
 struct ShotRequest {
   const Build* build;
   std::vector<ScriptedKey> keys;
   std::filesystem::path out_dir = ".";
   double start_seconds = 43200.0;
+  // With ShotShape::display each screen is saved a second time, as NNN-demoDD[-entry]-display.png:
+  // an RGB picture of display_width × display_height, the screen in its 4:3 rectangle as the
+  // window of that size shows it, black around it.
+  ShotShape shape = ShotShape::native;
+  int display_width = default_display_width;
+  int display_height = default_display_height;
+
+  // The window's size on a desktop of 1920×1080: every screen column two picture columns wide.
+  static constexpr int default_display_width = 1280;
+  static constexpr int default_display_height = 960;
+  static constexpr int largest_display_side = 8192;
 };
 
 // Exit statuses of a shot run.
@@ -24,8 +38,9 @@ inline constexpr int shot_error_stop = 1;     // a console error report, or a fi
 inline constexpr int shot_bad_usage = 2;
 inline constexpr int shot_keys_ran_out = OffscreenConsole::keys_ran_out;
 
-// Writes NNN-demoDD-entry.{png,txt} and NNN-demoDD.{png,txt} into the out directory, one line per
-// run of a demonstration on `out`, and reports on `err`. Returns the exit status.
+// Writes NNN-demoDD-entry.{png,txt} and NNN-demoDD.{png,txt} (and their -display.png pictures)
+// into the out directory, one line per run of a demonstration on `out`, and reports on `err`.
+// Returns the exit status.
 int take_shots(const ShotRequest& request, std::ostream& out, std::ostream& err);
 
 // The text grid as 25 lines of 80 characters.

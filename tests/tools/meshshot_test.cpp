@@ -3,6 +3,7 @@
 #include <png.h>
 #include <sys/wait.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -10,6 +11,8 @@
 #include <string>
 
 #include "builds/mesh200.h"
+#include "builds/mesh350.h"
+#include "console/display_scale.h"
 #include "tests/core/support.h"
 
 namespace mesh {
@@ -52,7 +55,7 @@ class Meshshot : public testing::Test {
 struct Png {
   png_uint_32 width = 0, height = 0;
   int depth = 0, colour_type = 0, palette_size = 0;
-  std::vector<std::uint8_t> pixels;
+  std::vector<std::uint8_t> pixels;  // the rows' bytes: a colour number, or R, G and B, a pixel
 };
 
 Png read_png(const fs::path& path) {
@@ -70,8 +73,9 @@ Png read_png(const fs::path& path) {
     png.colour_type = png_get_color_type(p, info);
     png_colorp palette = nullptr;
     png_get_PLTE(p, info, &palette, &png.palette_size);
-    png.pixels.resize(static_cast<std::size_t>(png.width) * png.height);
-    for (png_uint_32 y = 0; y < png.height; ++y) png_read_row(p, png.pixels.data() + y * png.width, nullptr);
+    const std::size_t row_bytes = png_get_rowbytes(p, info);
+    png.pixels.resize(row_bytes * png.height);
+    for (png_uint_32 y = 0; y < png.height; ++y) png_read_row(p, png.pixels.data() + y * row_bytes, nullptr);
   }
   png_destroy_read_struct(&p, &info, nullptr);
   std::fclose(f);
@@ -127,6 +131,77 @@ TEST_F(Meshshot, KeysFileLineBreaksAreEnter) {
   EXPECT_EQ(read_png(dir / "shots" / "001-demo01.png").height, 480u);
 }
 
+// The screen an indexed file holds, and the picture an RGB file holds as 0x00RRGGBB pixels.
+Screen screen_of(const Png& png, const ScreenMode& mode) {
+  Screen screen(mode);
+  for (png_uint_32 y = 0; y < png.height; ++y)
+    for (png_uint_32 x = 0; x < png.width; ++x)
+      screen.set_pixel(static_cast<float>(x), static_cast<float>(y), png.pixels[y * png.width + x]);
+  return screen;
+}
+std::vector<std::uint32_t> rgb_pixels(const Png& png) {
+  std::vector<std::uint32_t> out;
+  for (std::size_t i = 0; i + 2 < png.pixels.size(); i += 3)
+    out.push_back(std::uint32_t{png.pixels[i]} << 16 | std::uint32_t{png.pixels[i + 1]} << 8 | png.pixels[i + 2]);
+  return out;
+}
+
+TEST_F(Meshshot, DisplayShapeSavesEachScreenAsTheWindowShowsIt) {
+  // Demonstration 3 of mesh350 has yellow lower horizons, so the colours' order in the file shows.
+  const Result r =
+      run("--build mesh350 --shape display --keys '\\n\\n\\nxN\\n\\n\\nxN\\n\\n\\nxE' " + out_arg());
+  ASSERT_EQ(r.status, 0) << r.err;
+  for (const char* stem : {"003-demo03", "003-demo03-entry"}) {
+    const Png native = read_png(dir / "shots" / (std::string(stem) + ".png"));
+    const Png shown = read_png(dir / "shots" / (std::string(stem) + "-display.png"));
+    ASSERT_EQ(shown.width, 1280u) << stem;
+    ASSERT_EQ(shown.height, 960u) << stem;
+    EXPECT_EQ(shown.depth, 8);
+    EXPECT_EQ(shown.colour_type, PNG_COLOR_TYPE_RGB);
+    const DisplayImage expected = display_image(screen_of(native, builds::mesh350.mode), 1280, 960);
+    const std::vector<std::uint32_t> pixels = rgb_pixels(shown);
+    EXPECT_TRUE(pixels == expected.pixels) << stem << ": not the window's picture of the saved screen";
+  }
+  const std::vector<std::uint32_t> picture = rgb_pixels(read_png(dir / "shots" / "003-demo03-display.png"));
+  EXPECT_NE(std::count(picture.begin(), picture.end(), 0xFFFF55u), 0) << "no yellow in the picture";
+}
+
+TEST_F(Meshshot, DisplaySizeOfAnotherShapeLeavesBlackBars) {
+  const Result r = run("--shape display --display-size 800x480 --keys '\\n\\n\\nxE' " + out_arg());
+  ASSERT_EQ(r.status, 0) << r.err;
+  const Png shown = read_png(dir / "shots" / "001-demo01-display.png");
+  ASSERT_EQ(shown.width, 800u);
+  ASSERT_EQ(shown.height, 480u);
+  const DisplayImage expected =
+      display_image(screen_of(read_png(dir / "shots" / "001-demo01.png"), builds::mesh200.mode), 800, 480);
+  EXPECT_TRUE(rgb_pixels(shown) == expected.pixels);
+}
+
+TEST_F(Meshshot, NativeShapeWritesNoPictures) {
+  for (const char* shape : {"", "--shape native "}) {
+    fs::remove_all(dir / "shots");
+    const Result r = run(std::string(shape) + "--keys '\\n\\n\\nxE' " + out_arg());
+    ASSERT_EQ(r.status, 0) << r.err;
+    int files = 0;
+    for (const auto& entry : fs::directory_iterator(dir / "shots")) {
+      ++files;
+      EXPECT_EQ(entry.path().filename().string().find("display"), std::string::npos) << entry.path();
+    }
+    EXPECT_EQ(files, 4) << shape;
+  }
+}
+
+TEST_F(Meshshot, HelpAndVersion) {
+  const Result help = run("--help");
+  EXPECT_EQ(help.status, 0);
+  EXPECT_EQ(help.out.rfind("usage: meshshot", 0), 0u) << help.out;
+  EXPECT_NE(help.out.find("--shape native|display"), std::string::npos);
+  EXPECT_EQ(help.err, "");
+  const Result version = run("--version");
+  EXPECT_EQ(version.status, 0);
+  EXPECT_EQ(version.out, "meshshot " MESH_VERSION "\n");
+}
+
 TEST_F(Meshshot, ExitStatuses) {
   const Result ran_out = run("--keys '\\n' " + out_arg());
   EXPECT_EQ(ran_out.status, 3);
@@ -141,7 +216,10 @@ TEST_F(Meshshot, ExitStatuses) {
   EXPECT_NE(overflow.err.find("Overflow"), std::string::npos) << overflow.err;
 
   for (const char* bad : {"--bogus", "--build mesh999", "--keys a --keys b", "--keys '\\q'", "--out",
-                          "--keys-file /nonexistent/keys"}) {
+                          "--keys-file /nonexistent/keys", "--shape round", "--shape display --display-size 0x10",
+                          "--shape display --display-size 640", "--shape display --display-size 8193x10",
+                          "--shape display --display-size 640x-3", "--shape display --display-size x480",
+                          "--display-size 640x480"}) {
     const Result r = run(bad);
     EXPECT_EQ(r.status, 2) << bad;
     EXPECT_NE(r.err.find("usage: meshshot"), std::string::npos) << bad;
