@@ -25,9 +25,11 @@ from PIL import ImageGrab
 
 
 def start_xvfb(width=1280, height=1024):
+    # -noreset: a server that starts afresh each time its last client leaves (each grab is a
+    # client) refuses connections while it does.
     read, write = os.pipe()
     xvfb = subprocess.Popen(['Xvfb', '-displayfd', str(write), '-screen', '0', f'{width}x{height}x24',
-                             '-nolisten', 'tcp'], pass_fds=(write,), stderr=subprocess.DEVNULL)
+                             '-nolisten', 'tcp', '-noreset'], pass_fds=(write,), stderr=subprocess.DEVNULL)
     os.close(write)
     number = b''
     while not number.endswith(b'\n'):

@@ -47,9 +47,11 @@ def check(condition, message):
 
 class Display:
     def __init__(self, size='1280x1024'):
+        # -noreset: a server that starts afresh each time its last client leaves (each xdotool and
+        # each grab is a client) refuses connections while it does.
         read, write = os.pipe()
-        self.xvfb = subprocess.Popen(['Xvfb', '-displayfd', str(write), '-screen', '0', f'{size}x24',
-                                      '-nolisten', 'tcp'], pass_fds=(write,), stderr=subprocess.DEVNULL)
+        self.xvfb = subprocess.Popen(['Xvfb', '-displayfd', str(write), '-screen', '0', f'{size}x24', '-nolisten',
+                                      'tcp', '-noreset'], pass_fds=(write,), stderr=subprocess.DEVNULL)
         os.close(write)
         number = b''
         while not number.endswith(b'\n'):
