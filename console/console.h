@@ -2,6 +2,7 @@
 // The console the program runs on: the graphics screen with its text, the keyboard, the speaker
 // and the clock. The screen, the text and the line editor are shared by every backend; a backend
 // supplies only what differs: showing the screen, the next key, the clock, the tone and the end.
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -10,6 +11,15 @@
 #include "console/screen.h"
 
 namespace mesh {
+
+// The console's clock ticks 18.2 times a second and starts again from 0 at midnight.
+inline constexpr double ticks_per_second = 18.2;
+inline constexpr std::int64_t ticks_per_day = 1572480;  // 24 hours of 18.2 ticks a second
+
+// What the clock reads at a tick: seconds since midnight, in single precision.
+inline float clock_reading(std::int64_t tick) {
+  return static_cast<float>(static_cast<double>(tick % ticks_per_day) / ticks_per_second);
+}
 
 // Thrown by the console when the program has to stop where it stands: an error report (status 1),
 // a window that was closed, or a key script that has run out. `report` says why.

@@ -43,8 +43,7 @@ OffscreenConsole::OffscreenConsole(const ScreenMode& mode, std::vector<ScriptedK
 }
 
 float OffscreenConsole::clock() {
-  const std::int64_t tick_of_day = (start_ + elapsed_) % ticks_per_day;
-  return static_cast<float>(static_cast<double>(tick_of_day) / ticks_per_second);
+  return clock_reading(start_ + elapsed_);
 }
 
 void OffscreenConsole::pause(float seconds) {

@@ -12,9 +12,6 @@
 
 namespace mesh {
 
-inline constexpr double ticks_per_second = 18.2;
-inline constexpr std::int64_t ticks_per_day = 1572480;  // 24 hours of 18.2 ticks a second
-
 struct ScriptedKey {
   Key key;
   int delay_seconds = 0;  // the key arrives this many simulated seconds after the start

@@ -17,7 +17,6 @@
 #include <stdexcept>
 #include <thread>
 
-#include "console/offscreen.h"  // ticks_per_second, ticks_per_day
 #include "console/palette.h"
 #include "console/window_x11.h"
 
@@ -367,8 +366,7 @@ float WindowConsole::clock() {
   std::tm local{};
   localtime_r(&whole, &local);
   const double seconds = local.tm_hour * 3600.0 + local.tm_min * 60.0 + local.tm_sec + fraction;
-  const std::int64_t tick = static_cast<std::int64_t>(std::floor(seconds * ticks_per_second)) % ticks_per_day;
-  return static_cast<float>(static_cast<double>(tick) / ticks_per_second);
+  return clock_reading(static_cast<std::int64_t>(std::floor(seconds * ticks_per_second)));
 }
 
 void WindowConsole::pause(float seconds) {
