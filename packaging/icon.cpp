@@ -1,0 +1,141 @@
+// mesh_icon: draws a program's icon from one of its own pictures. The program runs on the
+// offscreen console with the defaults typed ahead up to demonstration DEMO; the finished picture
+// is cut to the square around its lit pixels, in the shape the monitor shows, and scaled to
+// SIZE × SIZE with the window's scaler.
+//
+//   mesh_icon BUILD DEMO SIZE FILE
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+#include <iostream>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "builds/mesh200.h"
+#include "builds/mesh350.h"
+#include "builds/meshsolo.h"
+#include "console/display_scale.h"
+#include "console/offscreen.h"
+#include "console/palette.h"
+#include "program/run.h"
+#include "tools/png_file.h"
+
+namespace {
+
+using mesh::Screen;
+
+// Keeps the screen as it stands when demonstration `demo` has drawn its picture, and stops.
+class PictureTaker : public mesh::RunObserver {
+ public:
+  PictureTaker(const mesh::OffscreenConsole& console, int demo) : console_(console), demo_(demo) {}
+  void picture_drawn(int demo) override {
+    if (demo != demo_) return;
+    picture = console_.screen();
+    throw mesh::ConsoleStop{0, "picture taken"};
+  }
+  std::optional<Screen> picture;
+
+ private:
+  const mesh::OffscreenConsole& console_;
+  int demo_;
+};
+
+std::optional<Screen> draw_picture(const mesh::Build& build, int demo) {
+  std::string keys;  // Enter at every question, a key for the signal, N for the next demonstration
+  for (int d = 1; d <= demo; ++d) keys += build.entry[static_cast<std::size_t>(d - 1)].asks_line_density ? "\\n\\n\\nxN" : "\\n\\nxN";
+  mesh::OffscreenConsole console(build.mode, mesh::parse_key_script(keys));
+  PictureTaker taker(console, demo);
+  try {
+    mesh::run_program(build, console, &taker);
+  } catch (const mesh::ConsoleStop&) {
+  }
+  return taker.picture;
+}
+
+// Colour values as light: an icon is several times smaller than the picture, and averaging
+// encoded values would dim its lines of single dots far below what the eye sees of them.
+double linear(double encoded) {
+  return encoded <= 0.04045 ? encoded / 12.92 : std::pow((encoded + 0.055) / 1.055, 2.4);
+}
+double encoded(double light) {
+  return light <= 0.0031308 ? light * 12.92 : 1.055 * std::pow(light, 1 / 2.4) - 0.055;
+}
+std::uint8_t byte(double unit) { return static_cast<std::uint8_t>(std::lround(std::clamp(unit, 0.0, 1.0) * 255)); }
+
+// The icon: the smallest square (as the 4:3 monitor shows the screen) around the lit pixels, with
+// a margin, its pixels off the screen black, scaled down in light.
+mesh::DisplayImage icon_of(const Screen& screen, int size) {
+  int left = screen.width(), right = -1, top = screen.height(), bottom = -1;
+  for (int y = 0; y < screen.height(); ++y)
+    for (int x = 0; x < screen.width(); ++x)
+      if (screen.pixel(x, y) != 0) {
+        left = std::min(left, x);
+        right = std::max(right, x);
+        top = std::min(top, y);
+        bottom = std::max(bottom, y);
+      }
+  if (right < 0) left = right = screen.width() / 2, top = bottom = screen.height() / 2;
+  // A column is 4/width of the monitor's width, a row 3/height of its height.
+  const double column = 4.0 / screen.width();
+  const double row = 3.0 / screen.height();
+  const double side = std::max((right - left + 1) * column, (bottom - top + 1) * row) * 1.06;
+  const int columns = std::max(1, static_cast<int>(std::lround(side / column)));
+  const int rows = std::max(1, static_cast<int>(std::lround(side / row)));
+  const int x0 = (left + right + 1 - columns) / 2;
+  const int y0 = (top + bottom + 1 - rows) / 2;
+  std::vector<std::uint8_t> cut(static_cast<std::size_t>(columns) * static_cast<std::size_t>(rows), 0);
+  for (int y = 0; y < rows; ++y)
+    for (int x = 0; x < columns; ++x)
+      if (x0 + x >= 0 && x0 + x < screen.width() && y0 + y >= 0 && y0 + y < screen.height())
+        cut[static_cast<std::size_t>(y) * static_cast<std::size_t>(columns) + static_cast<std::size_t>(x)] =
+            screen.pixel(x0 + x, y0 + y);
+  mesh::DisplayImage icon{size, size, std::vector<std::uint32_t>(static_cast<std::size_t>(size) * static_cast<std::size_t>(size))};
+  std::vector<mesh::Rgb> light;
+  for (const mesh::Rgb& c : mesh::palette(screen.mode().colours))
+    light.push_back({byte(linear(c.r / 255.0)), byte(linear(c.g / 255.0)), byte(linear(c.b / 255.0))});
+  mesh::ScreenScaler scaler(columns, rows, size, size);
+  scaler.scale(cut, light, 0, size, icon.pixels.data(), static_cast<std::size_t>(size));
+  for (std::uint32_t& p : icon.pixels) {
+    const auto channel = [p](int shift) { return std::uint32_t{byte(encoded(((p >> shift) & 0xFF) / 255.0))} << shift; };
+    p = channel(16) | channel(8) | channel(0);
+  }
+  return icon;
+}
+
+std::optional<int> whole_number(std::string_view text) {
+  int n = 0;
+  const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), n);
+  if (ec != std::errc{} || end != text.data() + text.size()) return std::nullopt;
+  return n;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc != 5) {
+    std::cerr << "usage: mesh_icon BUILD DEMO SIZE FILE\n";
+    return 2;
+  }
+  const std::string_view name = argv[1];
+  const mesh::Build* build = nullptr;
+  for (const mesh::Build* b : {&mesh::builds::mesh200, &mesh::builds::mesh350, &mesh::builds::meshsolo})
+    if (b->name == name) build = b;
+  const auto demo = whole_number(argv[2]);
+  const auto size = whole_number(argv[3]);
+  if (build == nullptr || !demo || *demo < 1 || *demo > 12 || !size || *size < 1 || *size > 1024) {
+    std::cerr << "mesh_icon: BUILD is mesh200, mesh350 or meshsolo, DEMO 1 to 12, SIZE 1 to 1024\n";
+    return 2;
+  }
+  const auto picture = draw_picture(*build, *demo);
+  if (!picture) {
+    std::cerr << "mesh_icon: " << name << " drew no picture " << *demo << '\n';
+    return 1;
+  }
+  if (!mesh::write_rgb_png(argv[4], icon_of(*picture, *size))) {
+    std::cerr << "mesh_icon: cannot write " << argv[4] << '\n';
+    return 1;
+  }
+  return 0;
+}

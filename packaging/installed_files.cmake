@@ -1,0 +1,12 @@
+# The files an installation holds, relative to its prefix; shared by the install and package checks.
+set(mesh_programs mesh200 mesh350 meshsolo)
+set(mesh_icon_sizes 48 64 128 256)
+set(mesh_installed_files bin/meshshot share/doc/mesh/README.md share/man/man1/meshshot.1.gz)
+foreach(program IN LISTS mesh_programs)
+  list(APPEND mesh_installed_files bin/${program} share/applications/${program}.desktop
+       share/man/man1/${program}.1.gz)
+  foreach(size IN LISTS mesh_icon_sizes)
+    list(APPEND mesh_installed_files share/icons/hicolor/${size}x${size}/apps/${program}.png)
+  endforeach()
+endforeach()
+list(SORT mesh_installed_files)
