@@ -51,21 +51,36 @@ float Console::read_number(std::string_view prompt) {
   screen_.print("? ");
   const int row = screen_.cursor_row();
   const int column = screen_.cursor_column();
+  const std::string answer = edit_line(row, column);
+  // The cursor goes to column 1 of the row below the answer.
+  screen_.locate(cell_after(row, column, std::max<std::size_t>(answer.size(), 1) - 1).first, 1);
+  screen_.new_line();
+  show();
+
+  const ParsedNumber number = parse_number(answer);
+  if (number.overflow) error_stop("Overflow");
+  return number.value;
+}
+
+std::string Console::edit_line(int row, int column) {
   // The answer may run on over the following rows, but never past the bottom of the grid.
   const std::size_t cells_left = static_cast<std::size_t>(
       Screen::text_rows * Screen::text_columns - ((row - 1) * Screen::text_columns + (column - 1)));
   const std::size_t capacity = std::min(max_answer_length, cells_left);
+  // While the line is read a window shows a text cursor, until Enter or a stop ends the reading.
+  struct Reading {
+    bool& flag;
+    explicit Reading(bool& f) : flag(f) { flag = true; }
+    ~Reading() { flag = false; }
+    Reading(const Reading&) = delete;
+    Reading& operator=(const Reading&) = delete;
+  } reading(reading_line_);
+  show();
 
   std::string answer;
-  const auto place_cursor_at_end = [&] {
-    const auto [r, c] = cell_after(row, column, answer.size());
-    if (r <= Screen::text_rows) screen_.locate(r, c);
-  };
-  reading_line_ = true;
-  show();
   for (;;) {
     const Key key = wait_key();
-    if (key == keys::enter) break;
+    if (key == keys::enter) return answer;
     if (key == keys::backspace || key == keys::left) {
       if (answer.empty()) continue;
       answer.pop_back();
@@ -82,23 +97,13 @@ float Console::read_number(std::string_view prompt) {
     } else if (printable(key) && answer.size() < capacity) {
       answer.push_back(key[0]);
       screen_.put(key[0]);
-      place_cursor_at_end();
+      const auto [r, c] = cell_after(row, column, answer.size());
+      if (r <= Screen::text_rows) screen_.locate(r, c);
     } else {
       continue;  // any other key does nothing
     }
     show();
   }
-  reading_line_ = false;
-  // The cursor goes to column 1 of the row below the answer.
-  const auto [last_row, last_column] = cell_after(row, column, std::max<std::size_t>(answer.size(), 1) - 1);
-  (void)last_column;
-  screen_.locate(last_row, 1);
-  screen_.new_line();
-  show();
-
-  const ParsedNumber number = parse_number(answer);
-  if (number.overflow) error_stop("Overflow");
-  return number.value;
 }
 
 void Console::error_stop(std::string_view report) {

@@ -78,6 +78,9 @@ class Console {
   virtual void report_shown(std::string_view /*report*/) {}
 
  private:
+  // Takes a typed line with echo, the answer's first cell at (row, column), until Enter.
+  std::string edit_line(int row, int column);
+
   Screen screen_;
   std::string last_prompt_;
   bool reading_line_ = false;

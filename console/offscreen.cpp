@@ -50,19 +50,19 @@ void OffscreenConsole::pause(float seconds) {
   if (keys_.empty()) run_out();
   // Like a real clock read again and again, the pause notices midnight: it ends there.
   const std::int64_t to_midnight = ticks_per_day - (start_ + elapsed_) % ticks_per_day;
-  elapsed_ += std::min(to_midnight, std::max<std::int64_t>(1, ticks_for(seconds)));
+  elapsed_ += std::min(to_midnight, std::max<std::int64_t>(1, ticks_for(static_cast<double>(seconds))));
 }
 
 std::optional<Key> OffscreenConsole::next_key(std::optional<float> timeout_seconds) {
   if (!key_waiting()) {
     if (keys_.empty()) {
       if (!timeout_seconds) run_out();
-      elapsed_ += ticks_for(*timeout_seconds);
+      elapsed_ += ticks_for(static_cast<double>(*timeout_seconds));
       return std::nullopt;
     }
     const std::int64_t arrival = keys_.front().arrival;
-    if (timeout_seconds && arrival > elapsed_ + ticks_for(*timeout_seconds)) {
-      elapsed_ += ticks_for(*timeout_seconds);
+    if (timeout_seconds && arrival > elapsed_ + ticks_for(static_cast<double>(*timeout_seconds))) {
+      elapsed_ += ticks_for(static_cast<double>(*timeout_seconds));
       return std::nullopt;
     }
     elapsed_ = arrival;  // wait for the key
