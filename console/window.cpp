@@ -261,14 +261,7 @@ WindowConsole::WindowConsole(const ScreenMode& mode, WindowOptions options)
     : Console(mode), title_(std::move(options.title)) {
   if (console_open) throw std::logic_error("only one window console can be open at a time");
   const auto fail = [this](const std::string& reason) {
-    if (renderer_ != nullptr) SDL_DestroyRenderer(renderer_);
-    if (window_ != nullptr) SDL_DestroyWindow(window_);
-    renderer_ = nullptr;
-    window_ = nullptr;
-    signals_->wake_events(false);
-    SDL_Quit();
-    x11::release();
-    signals_.reset();
+    close_display();
     return ConsoleStop{no_window_status, reason};
   };
   signals_ = std::make_unique<SignalWatch>();
@@ -334,12 +327,19 @@ WindowConsole::WindowConsole(const ScreenMode& mode, WindowOptions options)
   screen().set_drawing_watcher(this);
 }
 
-WindowConsole::~WindowConsole() {
+WindowConsole::~WindowConsole() { close_display(); }
+
+// Closes whatever of the window, the speaker and SDL has been opened; a console that failed to
+// start closes the same way.
+void WindowConsole::close_display() {
   screen().set_drawing_watcher(nullptr);
   speaker_.reset();
   if (texture_ != nullptr) SDL_DestroyTexture(texture_);
   if (renderer_ != nullptr) SDL_DestroyRenderer(renderer_);
   if (window_ != nullptr) SDL_DestroyWindow(window_);
+  texture_ = nullptr;
+  renderer_ = nullptr;
+  window_ = nullptr;
   signals_->wake_events(false);
   SDL_Quit();
   x11::release();

@@ -70,6 +70,7 @@ class WindowConsole final : public Console, private Screen::DrawingWatcher {
 
  private:
   void drawing() override;
+  void close_display();
   WindowSpeaker& speaker();
 
   // Takes the events that have arrived, without waiting; then stops if the window was closed

@@ -37,10 +37,10 @@ class PointPlot {
   }
 
   // Paired form: every passing test sets the pixel at 320 + h and its mirror at 320 − h.
-  void paired(float h, float y, float z) { paired_at(h, projected_height(y, z)); }
+  void paired(float h, float y, float z) { paired_run(h, 1, [&](int) { return std::pair{y, z}; }); }
 
   // Single form: every passing test sets the one pixel at 320 + h.
-  void single(float h, float y, float z) { single_at(h, projected_height(y, z)); }
+  void single(float h, float y, float z) { single_run(h, 1, [&](int) { return std::pair{y, z}; }); }
 
   // A run of points of the pass, plotted in order: `point(k)` gives the k-th point's (y, z).
   // Their projected heights are computed first, all together, so that these independent
@@ -50,13 +50,16 @@ class PointPlot {
   void paired_run(float h, int count, const Points& point) {
     float q[longest_run];
     project(count, point, q);
-    for (int k = 0; k < count; ++k) paired_at(h, q[k]);
+    const float right = store(Expr<E>(centre_column) + h);
+    const float left = store(Expr<E>(centre_column) - h);
+    for (int k = 0; k < count; ++k) paired_at(right, left, q[k]);
   }
   template <class Points>
   void single_run(float h, int count, const Points& point) {
     float q[longest_run];
     project(count, point, q);
-    for (int k = 0; k < count; ++k) single_at(h, q[k]);
+    const float column = store(Expr<E>(centre_column) + h);
+    for (int k = 0; k < count; ++k) single_at(column, q[k]);
   }
 
   float lower() const { return lower_; }
@@ -71,10 +74,9 @@ class PointPlot {
     }
   }
 
-  void paired_at(float h, float q) {
+  // The two horizon tests of one point of projected height q, with the pass's pixel columns.
+  void paired_at(float right, float left, float q) {
     const float row = store(Expr<E>(base_row_) - q);
-    const float right = store(Expr<E>(centre_column) + h);
-    const float left = store(Expr<E>(centre_column) - h);
     if (q < lower_) {
       lower_ = q;
       sink_.set_pixel(right, row, lower_colour_);
@@ -87,9 +89,8 @@ class PointPlot {
     }
   }
 
-  void single_at(float h, float q) {
+  void single_at(float column, float q) {
     const float row = store(Expr<E>(base_row_) - q);
-    const float column = store(Expr<E>(centre_column) + h);
     if (q < lower_) {
       lower_ = q;
       sink_.set_pixel(column, row, lower_colour_);
