@@ -205,7 +205,7 @@ def check_picture(args, workdir):
         during_signal = unscaled(program.screenshot(), mode)
         compare(during_signal[:-cell], choice[:-cell], 'the window during the signal')
         check(not during_signal[-cell:].any(), 'the bottom text row is not blank during the signal')
-        time.sleep(2.6)  # three tones in all
+        time.sleep(3.2)  # three tones in all (at about 0, 1.5 and 3 s; the fourth would be at 4.5 s)
         program.keys('x')
         wait_until(lambda: unscaled(program.screenshot(), mode)[-cell:].any(), 3, 'the choice prompt')
         compare(unscaled(program.screenshot(), mode), choice, 'the window at the choice')
