@@ -45,13 +45,12 @@ class Screen {
   void clear();
 
   // Sets one pixel. Coordinates are whole numbers held in floats; a pixel off the screen (or a
-  // coordinate that is not a number at all) is ignored.
-  void set_pixel(float column, float row, std::uint8_t colour) {
+  // coordinate that is not a number at all) is ignored. Always inlined into the plotters, which
+  // set up to tens of thousands of pixels a picture.
+  [[gnu::always_inline]] void set_pixel(float column, float row, std::uint8_t colour) {
     if (--writes_until_watch_ == 0) watch();
-    if (column >= 0.0f && column < static_cast<float>(mode_.width) && row >= 0.0f &&
-        row < static_cast<float>(mode_.height)) {
-      pixels_[static_cast<std::size_t>(row) * static_cast<std::size_t>(mode_.width) +
-              static_cast<std::size_t>(column)] = colour;
+    if (column >= 0.0f && column < width_ && row >= 0.0f && row < height_) {
+      pixels_[static_cast<std::size_t>(static_cast<int>(row) * mode_.width + static_cast<int>(column))] = colour;
     }
   }
   std::uint8_t pixel(int column, int row) const {
@@ -83,6 +82,8 @@ class Screen {
   void watch();
 
   ScreenMode mode_;
+  // The size as floats, so that the bounds test of set_pixel converts nothing.
+  float width_ = static_cast<float>(mode_.width), height_ = static_cast<float>(mode_.height);
   std::vector<std::uint8_t> pixels_;
   std::vector<char> text_;
   int row_ = 1;

@@ -30,8 +30,9 @@ class PointPlot {
     lower_ = horizon_start_;
   }
 
-  // q = floor((y·cos θ + z·sin θ)·scale + 0.5), in exactly this order.
-  float projected_height(float y, float z) const {
+  // q = floor((y·cos θ + z·sin θ)·scale + 0.5), in exactly this order. This and the horizon tests
+  // below are forced inline: they run for every point of a picture.
+  MESH_INLINE float projected_height(float y, float z) const {
     using V = Expr<E>;
     return store(floor((V(y) * cos_ + V(z) * sin_) * scale_ + 0.5));
   }
@@ -67,7 +68,7 @@ class PointPlot {
 
  private:
   template <class Points>
-  void project(int count, const Points& point, float* q) const {
+  MESH_INLINE void project(int count, const Points& point, float* q) const {
     for (int k = 0; k < count; ++k) {
       const auto [y, z] = point(k);
       q[k] = projected_height(y, z);
@@ -75,7 +76,7 @@ class PointPlot {
   }
 
   // The two horizon tests of one point of projected height q, with the pass's pixel columns.
-  void paired_at(float right, float left, float q) {
+  MESH_INLINE void paired_at(float right, float left, float q) {
     const float row = store(Expr<E>(base_row_) - q);
     if (q < lower_) {
       lower_ = q;
@@ -89,7 +90,7 @@ class PointPlot {
     }
   }
 
-  void single_at(float column, float q) {
+  MESH_INLINE void single_at(float column, float q) {
     const float row = store(Expr<E>(base_row_) - q);
     if (q < lower_) {
       lower_ = q;
