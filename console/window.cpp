@@ -334,12 +334,7 @@ WindowConsole::~WindowConsole() { close_display(); }
 void WindowConsole::close_display() {
   screen().set_drawing_watcher(nullptr);
   speaker_.reset();
-  if (texture_ != nullptr) SDL_DestroyTexture(texture_);
-  if (renderer_ != nullptr) SDL_DestroyRenderer(renderer_);
-  if (window_ != nullptr) SDL_DestroyWindow(window_);
-  texture_ = nullptr;
-  renderer_ = nullptr;
-  window_ = nullptr;
+  destroy_window();
   signals_->wake_events(false);
   SDL_Quit();
   x11::release();
@@ -409,13 +404,18 @@ void WindowConsole::tone(float frequency, float ticks) { speaker().tone(frequenc
 
 void WindowConsole::show() { present_if_due(); }
 
-void WindowConsole::end() {
+// Takes the window off the screen; SDL stays open, for the speaker and the end of the program.
+void WindowConsole::destroy_window() {
   if (texture_ != nullptr) SDL_DestroyTexture(texture_);
   if (renderer_ != nullptr) SDL_DestroyRenderer(renderer_);
   if (window_ != nullptr) SDL_DestroyWindow(window_);
   texture_ = nullptr;
   renderer_ = nullptr;
   window_ = nullptr;
+}
+
+void WindowConsole::end() {
+  destroy_window();
   scaler_.reset();
 }
 

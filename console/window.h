@@ -71,6 +71,7 @@ class WindowConsole final : public Console, private Screen::DrawingWatcher {
  private:
   void drawing() override;
   void close_display();
+  void destroy_window();
   WindowSpeaker& speaker();
 
   // Takes the events that have arrived, without waiting; then stops if the window was closed
