@@ -8,7 +8,6 @@ namespace mesh::builds {
 using plot::default_colour;
 using plot::upright;
 using plot::oblique;
-using plot::oblique_centred;
 
 inline const Build mesh200{
     .name = "mesh200",

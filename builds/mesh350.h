@@ -18,7 +18,6 @@ constexpr std::array<EntryProfile, 12> wide_angle_entry_profiles() {
 using plot::default_colour;
 using plot::upright;
 using plot::oblique;
-using plot::oblique_centred;
 using plot::yellow;
 
 inline const Build mesh350{

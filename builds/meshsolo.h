@@ -7,6 +7,8 @@
 
 namespace mesh::builds {
 
+using plot::oblique_centred;
+
 inline const Build meshsolo{
     .name = "meshsolo",
     .mode = {.width = 640, .height = 480, .colours = 16, .font = &font_8x14},

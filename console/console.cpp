@@ -68,13 +68,7 @@ std::string Console::edit_line(int row, int column) {
       Screen::text_rows * Screen::text_columns - ((row - 1) * Screen::text_columns + (column - 1)));
   const std::size_t capacity = std::min(max_answer_length, cells_left);
   // While the line is read a window shows a text cursor, until Enter or a stop ends the reading.
-  struct Reading {
-    bool& flag;
-    explicit Reading(bool& f) : flag(f) { flag = true; }
-    ~Reading() { flag = false; }
-    Reading(const Reading&) = delete;
-    Reading& operator=(const Reading&) = delete;
-  } reading(reading_line_);
+  const RaisedFlag reading(reading_line_);
   show();
 
   std::string answer;
@@ -107,7 +101,6 @@ std::string Console::edit_line(int row, int column) {
 }
 
 void Console::error_stop(std::string_view report) {
-  reading_line_ = false;
   screen_.print(report);
   show();
   report_shown(report);

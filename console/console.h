@@ -21,6 +21,18 @@ inline float clock_reading(std::int64_t tick) {
   return static_cast<float>(static_cast<double>(tick % ticks_per_day) / ticks_per_second);
 }
 
+// Holds a flag up while it lives: set when made, cleared when its scope ends, however it ends.
+class RaisedFlag {
+ public:
+  explicit RaisedFlag(bool& flag) : flag_(flag) { flag_ = true; }
+  ~RaisedFlag() { flag_ = false; }
+  RaisedFlag(const RaisedFlag&) = delete;
+  RaisedFlag& operator=(const RaisedFlag&) = delete;
+
+ private:
+  bool& flag_;
+};
+
 // Thrown by the console when the program has to stop where it stands: an error report (status 1),
 // a window that was closed, or a key script that has run out. `report` says why.
 struct ConsoleStop {

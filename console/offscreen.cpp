@@ -55,17 +55,13 @@ void OffscreenConsole::pause(float seconds) {
 
 std::optional<Key> OffscreenConsole::next_key(std::optional<float> timeout_seconds) {
   if (!key_waiting()) {
-    if (keys_.empty()) {
-      if (!timeout_seconds) run_out();
-      elapsed_ += ticks_for(static_cast<double>(*timeout_seconds));
+    if (keys_.empty() && !timeout_seconds) run_out();
+    const std::int64_t timeout = timeout_seconds ? ticks_for(static_cast<double>(*timeout_seconds)) : 0;
+    if (keys_.empty() || (timeout_seconds && keys_.front().arrival > elapsed_ + timeout)) {
+      elapsed_ += timeout;  // no key comes in time
       return std::nullopt;
     }
-    const std::int64_t arrival = keys_.front().arrival;
-    if (timeout_seconds && arrival > elapsed_ + ticks_for(static_cast<double>(*timeout_seconds))) {
-      elapsed_ += ticks_for(static_cast<double>(*timeout_seconds));
-      return std::nullopt;
-    }
-    elapsed_ = arrival;  // wait for the key
+    elapsed_ = keys_.front().arrival;  // wait for the key
   }
   Key key = std::move(keys_.front().key);
   keys_.pop_front();

@@ -32,6 +32,11 @@ constexpr auto wait_slice = std::chrono::seconds(60);
 
 bool console_open = false;
 
+// The moment so many seconds from now.
+steady_clock::time_point deadline_after(double seconds) {
+  return steady_clock::now() + std::chrono::duration_cast<steady_clock::duration>(std::chrono::duration<double>(seconds));
+}
+
 std::string signal_name(int number) {
   switch (number) {
     case SIGINT: return "SIGINT";
@@ -365,9 +370,8 @@ float WindowConsole::clock() {
 }
 
 void WindowConsole::pause(float seconds) {
-  const double wanted = std::isfinite(seconds) ? std::clamp(static_cast<double>(seconds), 0.001, 86400.0) : 0.001;
-  const auto until = steady_clock::now() + std::chrono::duration_cast<steady_clock::duration>(
-                                               std::chrono::duration<double>(wanted));
+  const auto until =
+      deadline_after(std::isfinite(seconds) ? std::clamp(static_cast<double>(seconds), 0.001, 86400.0) : 0.001);
   take_events();
   present();
   speaker();
@@ -385,11 +389,7 @@ std::optional<Key> WindowConsole::next_key(std::optional<float> timeout_seconds)
   if (timeout_seconds && !(*timeout_seconds > 0.0f)) return std::nullopt;  // a poll
 
   std::optional<steady_clock::time_point> until;
-  if (timeout_seconds) {
-    const double wanted = std::min(static_cast<double>(*timeout_seconds), 86400.0);
-    until = steady_clock::now() +
-            std::chrono::duration_cast<steady_clock::duration>(std::chrono::duration<double>(wanted));
-  }
+  if (timeout_seconds) until = deadline_after(std::min(static_cast<double>(*timeout_seconds), 86400.0));
   present();
   speaker();
   for (;;) {
@@ -406,12 +406,16 @@ void WindowConsole::show() { present_if_due(); }
 
 // Takes the window off the screen; SDL stays open, for the speaker and the end of the program.
 void WindowConsole::destroy_window() {
-  if (texture_ != nullptr) SDL_DestroyTexture(texture_);
+  drop_texture();
   if (renderer_ != nullptr) SDL_DestroyRenderer(renderer_);
   if (window_ != nullptr) SDL_DestroyWindow(window_);
-  texture_ = nullptr;
   renderer_ = nullptr;
   window_ = nullptr;
+}
+
+void WindowConsole::drop_texture() {
+  if (texture_ != nullptr) SDL_DestroyTexture(texture_);
+  texture_ = nullptr;
 }
 
 void WindowConsole::end() {
@@ -421,18 +425,12 @@ void WindowConsole::end() {
 
 void WindowConsole::report_shown(std::string_view report) {
   std::cerr << title_ << ": " << report << std::endl;
-  waiting_for_report_key_ = true;
-  try {
-    take_events();
-    keys_.clear();  // only a key pressed after the report counts
-    report_key_pressed_ = false;
-    present();
-    while (!closed_ && !report_key_pressed_) wait_for_events(wait_slice);
-  } catch (...) {
-    waiting_for_report_key_ = false;
-    throw;
-  }
-  waiting_for_report_key_ = false;
+  const RaisedFlag waiting(waiting_for_report_key_);
+  take_events();
+  keys_.clear();  // only a key pressed after the report counts
+  report_key_pressed_ = false;
+  present();
+  while (!closed_ && !report_key_pressed_) wait_for_events(wait_slice);
 }
 
 // While a picture is drawn: the window is brought up to date every refresh interval, or less
@@ -492,8 +490,7 @@ void WindowConsole::handle(const SDL_Event& event) {
       break;
     case SDL_RENDER_TARGETS_RESET:
     case SDL_RENDER_DEVICE_RESET:
-      if (texture_ != nullptr) SDL_DestroyTexture(texture_);
-      texture_ = nullptr;
+      drop_texture();
       redraw_all_ = true;
       break;
     case SDL_SYSWMEVENT:
@@ -547,8 +544,7 @@ void WindowConsole::fit_to_output() {
   output_width_ = width;
   output_height_ = height;
   picture_ = picture_rect(width, height);
-  if (texture_ != nullptr) SDL_DestroyTexture(texture_);
-  texture_ = nullptr;
+  drop_texture();
   scaler_.reset();
   if (picture_.width <= 0 || picture_.height <= 0) return;
 

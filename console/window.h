@@ -72,6 +72,7 @@ class WindowConsole final : public Console, private Screen::DrawingWatcher {
   void drawing() override;
   void close_display();
   void destroy_window();
+  void drop_texture();  // the texture is made again at the next present
   WindowSpeaker& speaker();
 
   // Takes the events that have arrived, without waiting; then stops if the window was closed

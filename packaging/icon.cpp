@@ -13,9 +13,7 @@
 #include <string_view>
 #include <vector>
 
-#include "builds/mesh200.h"
-#include "builds/mesh350.h"
-#include "builds/meshsolo.h"
+#include "builds/all.h"
 #include "console/display_scale.h"
 #include "console/offscreen.h"
 #include "console/palette.h"
@@ -119,9 +117,7 @@ int main(int argc, char** argv) {
     return 2;
   }
   const std::string_view name = argv[1];
-  const mesh::Build* build = nullptr;
-  for (const mesh::Build* b : {&mesh::builds::mesh200, &mesh::builds::mesh350, &mesh::builds::meshsolo})
-    if (b->name == name) build = b;
+  const mesh::Build* build = mesh::builds::find(name);
   const auto demo = whole_number(argv[2]);
   const auto size = whole_number(argv[3]);
   if (build == nullptr || !demo || *demo < 1 || *demo > 12 || !size || *size < 1 || *size > 1024) {

@@ -10,9 +10,7 @@
 #include <tuple>
 #include <utility>
 
-#include "builds/mesh200.h"
-#include "builds/mesh350.h"
-#include "builds/meshsolo.h"
+#include "builds/all.h"
 #include "tools/shot.h"
 
 namespace {
@@ -66,12 +64,6 @@ std::optional<std::pair<int, int>> parse_display_size(std::string_view text) {
   return std::pair{*width, *height};
 }
 
-const mesh::Build* find_build(std::string_view name) {
-  for (const mesh::Build* b : {&mesh::builds::mesh200, &mesh::builds::mesh350, &mesh::builds::meshsolo})
-    if (b->name == name) return b;
-  return nullptr;
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -94,7 +86,7 @@ int main(int argc, char** argv) {
     if (i + 1 == argc) return bad_usage(std::string(arg) + " needs a value");
     const std::string value = argv[++i];
     if (arg == "--build") {
-      request.build = find_build(value);
+      request.build = mesh::builds::find(value);
       if (request.build == nullptr) return bad_usage("unknown build " + value);
     } else if (arg == "--out") {
       request.out_dir = value;

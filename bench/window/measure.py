@@ -23,38 +23,8 @@ import time
 import numpy as np
 from PIL import ImageGrab
 
-
-def start_xvfb(width=1280, height=1024):
-    # -noreset: a server that starts afresh each time its last client leaves (each grab is a
-    # client) refuses connections while it does.
-    read, write = os.pipe()
-    xvfb = subprocess.Popen(['Xvfb', '-displayfd', str(write), '-screen', '0', f'{width}x{height}x24',
-                             '-nolisten', 'tcp', '-noreset'], pass_fds=(write,), stderr=subprocess.DEVNULL)
-    os.close(write)
-    number = b''
-    while not number.endswith(b'\n'):
-        chunk = os.read(read, 16)
-        if not chunk:
-            raise SystemExit('Xvfb did not start')
-        number += chunk
-    os.close(read)
-    display = ':' + number.decode().strip()
-    env = dict(os.environ, DISPLAY=display)
-    for _ in range(50):  # the server answers
-        if subprocess.run(['xdotool', 'getdisplaygeometry'], env=env, capture_output=True).returncode == 0:
-            return xvfb, display
-        time.sleep(0.1)
-    stop_xvfb(xvfb)
-    raise SystemExit(f'Xvfb on {display} does not answer')
-
-
-def stop_xvfb(xvfb):
-    xvfb.terminate()
-    try:
-        xvfb.wait(5)
-    except subprocess.TimeoutExpired:
-        xvfb.kill()
-        xvfb.wait()
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), os.pardir, os.pardir, 'tests', 'window'))
+from xdisplay import Display, Failure  # noqa: E402
 
 
 class Program:
@@ -151,7 +121,11 @@ def main():
     parser.add_argument('--audio', choices=['default', 'disk', 'dummy'], default='default')
     args = parser.parse_args()
 
-    xvfb, display = start_xvfb()
+    try:
+        screen = Display()
+    except Failure as f:
+        raise SystemExit(str(f))
+    display = screen.name
     try:
         with tempfile.TemporaryDirectory() as workdir:
             print(f'display {display}, audio driver: {args.audio}, {args.runs} start-ups, '
@@ -170,7 +144,7 @@ def main():
                       f'{cpu["prompt"]:16.2f} {cpu["signal"]:10.2f} {cpu["choice"]:10.2f}', flush=True)
             print(f'load average at the end: {os.getloadavg()[0]:.2f}')
     finally:
-        stop_xvfb(xvfb)
+        screen.close()
 
 
 if __name__ == '__main__':

@@ -23,9 +23,7 @@
 #include <set>
 #include <string>
 
-#include "builds/mesh200.h"
-#include "builds/mesh350.h"
-#include "builds/meshsolo.h"
+#include "builds/all.h"
 #include "console/window.h"
 #include "program/run.h"
 
@@ -74,6 +72,11 @@ class Teller final : public mesh::RunObserver {
   std::set<std::string> holds_;
 };
 
+int bad_usage() {
+  std::cerr << "usage: window_run [--build mesh200|mesh350|meshsolo] [--hold STEP]...\n";
+  return 2;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -81,21 +84,16 @@ int main(int argc, char** argv) {
   std::set<std::string> holds;
   for (int i = 1; i + 1 < argc; i += 2) {
     const std::string option = argv[i], value = argv[i + 1];
-    if (option == "--build" && value == "mesh350") {
-      build = &mesh::builds::mesh350;
-    } else if (option == "--build" && value == "meshsolo") {
-      build = &mesh::builds::meshsolo;
+    if (option == "--build") {
+      build = mesh::builds::find(value);
+      if (build == nullptr) return bad_usage();
     } else if (option == "--hold") {
       holds.insert(value);
-    } else if (option != "--build" || value != "mesh200") {
-      std::cerr << "usage: window_run [--build mesh200|mesh350|meshsolo] [--hold STEP]...\n";
-      return 2;
+    } else {
+      return bad_usage();
     }
   }
-  if (argc % 2 == 0) {
-    std::cerr << "usage: window_run [--build mesh200|mesh350|meshsolo] [--hold STEP]...\n";
-    return 2;
-  }
+  if (argc % 2 == 0) return bad_usage();
   try {
     mesh::WindowConsole console(build->mode, mesh::WindowOptions{std::string(build->name), false});
     Teller teller(console, holds);

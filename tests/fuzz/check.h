@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "console/key.h"
+#include "console/offscreen.h"
 
 namespace mesh::fuzz {
 
@@ -22,12 +23,6 @@ namespace mesh::fuzz {
   do {                                                                                  \
     if (!(condition)) ::mesh::fuzz::property_failed(__FILE__, __LINE__, #condition, (detail)); \
   } while (false)
-
-// A key, and how many seconds after the keys before it have arrived it is typed.
-struct TimedKey {
-  Key key;
-  int delay_seconds = 0;  // counted from the start of the run
-};
 
 // Reads fuzz bytes as keys. Plain text reads as typed text, so that seed files stay readable:
 //   0x20..0x7E      that character
@@ -43,7 +38,7 @@ struct TimedKey {
 //     6 the next byte's key, 64 times over (long lines without long inputs),
 //     7 the keys after it are typed 1 + (high bits) seconds later,
 //     8..15 Backspace, Esc, Enter, '.', '-', 'e', ',', '"' (the keys that steer an answer).
-std::vector<TimedKey> keys_from_bytes(const std::uint8_t* data, std::size_t size);
+std::vector<ScriptedKey> keys_from_bytes(const std::uint8_t* data, std::size_t size);
 
 // The key script notation of the offscreen console for the same keys, for messages.
 std::string describe(const Key& key);

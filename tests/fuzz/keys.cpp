@@ -19,8 +19,8 @@ Key plain_key(std::uint8_t b) {
 
 }  // namespace
 
-std::vector<TimedKey> keys_from_bytes(const std::uint8_t* data, std::size_t size) {
-  std::vector<TimedKey> keys;
+std::vector<ScriptedKey> keys_from_bytes(const std::uint8_t* data, std::size_t size) {
+  std::vector<ScriptedKey> keys;
   int delay = 0;
   const auto add = [&](Key key) { keys.push_back({std::move(key), delay}); };
   for (std::size_t i = 0; i < size; ++i) {

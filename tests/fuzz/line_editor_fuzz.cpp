@@ -62,7 +62,7 @@ Cell cell(int linear) { return {linear / Screen::text_columns + 1, linear % Scre
 // editor asks for the next key, that is after each key has been handled.
 class EditorConsole final : public Console {
  public:
-  EditorConsole(int mode, std::vector<TimedKey> keys) : Console(modes[mode]), keys_(std::move(keys)) {
+  EditorConsole(int mode, std::vector<ScriptedKey> keys) : Console(modes[mode]), keys_(std::move(keys)) {
     screen() = noise(mode);
   }
 
@@ -188,7 +188,7 @@ class EditorConsole final : public Console {
   TypedLine typed_;
   std::size_t reached_ = 0;  // the longest the line has been
   std::optional<Screen> before_;
-  std::vector<TimedKey> keys_;
+  std::vector<ScriptedKey> keys_;
   std::size_t delivered_ = 0;
 };
 

@@ -179,10 +179,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   using namespace mesh::fuzz;
   if (size < 1) return 0;
   const double start = data[0] < 0x80 ? 43200.0 + data[0] : 86400.0 - (data[0] & 0x7F) * 0.25;
-  std::vector<ScriptedKey> keys;
-  for (TimedKey& k : keys_from_bytes(data + 1, size - 1)) keys.push_back({std::move(k.key), k.delay_seconds});
-
-  TypingConsole console(builds::mesh200.mode, std::move(keys), start);
+  TypingConsole console(builds::mesh200.mode, keys_from_bytes(data + 1, size - 1), start);
   Watcher watcher(console);
   try {
     run_program(builds::mesh200, console, &watcher);

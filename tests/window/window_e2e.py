@@ -27,54 +27,14 @@ import time
 import numpy as np
 from PIL import Image, ImageGrab
 
+from xdisplay import Display, Failure, check, tones
+
 SIXTEEN = [(0x00, 0x00, 0x00), (0x00, 0x00, 0xAA), (0x00, 0xAA, 0x00), (0x00, 0xAA, 0xAA),
            (0xAA, 0x00, 0x00), (0xAA, 0x00, 0xAA), (0xAA, 0x55, 0x00), (0xAA, 0xAA, 0xAA),
            (0x55, 0x55, 0x55), (0x55, 0x55, 0xFF), (0x55, 0xFF, 0x55), (0x55, 0xFF, 0xFF),
            (0xFF, 0x55, 0x55), (0xFF, 0x55, 0xFF), (0xFF, 0xFF, 0x55), (0xFF, 0xFF, 0xFF)]
 TWO = [(0, 0, 0), (0xFF, 0xFF, 0xFF)]
 MODES = {'mesh200': (640, 200, 8, TWO), 'mesh350': (640, 350, 14, SIXTEEN), 'meshsolo': (640, 480, 14, SIXTEEN)}
-RATE = 48000  # the console's sound: 16-bit samples, one channel
-
-
-class Failure(Exception):
-    pass
-
-
-def check(condition, message):
-    if not condition:
-        raise Failure(message)
-
-
-class Display:
-    def __init__(self, size='1280x1024'):
-        # -noreset: a server that starts afresh each time its last client leaves (each xdotool and
-        # each grab is a client) refuses connections while it does.
-        read, write = os.pipe()
-        self.xvfb = subprocess.Popen(['Xvfb', '-displayfd', str(write), '-screen', '0', f'{size}x24', '-nolisten',
-                                      'tcp', '-noreset'], pass_fds=(write,), stderr=subprocess.DEVNULL)
-        os.close(write)
-        number = b''
-        while not number.endswith(b'\n'):
-            chunk = os.read(read, 16)
-            check(chunk, 'Xvfb did not start')
-            number += chunk
-        os.close(read)
-        self.name = ':' + number.decode().strip()
-        env = dict(os.environ, DISPLAY=self.name)
-        for _ in range(50):  # the server answers
-            if subprocess.run(['xdotool', 'getdisplaygeometry'], env=env, capture_output=True).returncode == 0:
-                return
-            time.sleep(0.1)
-        self.close()
-        raise Failure(f'Xvfb on {self.name} does not answer')
-
-    def close(self):
-        self.xvfb.terminate()
-        try:
-            self.xvfb.wait(5)
-        except subprocess.TimeoutExpired:
-            self.xvfb.kill()
-            self.xvfb.wait()
 
 
 class Program:
@@ -168,28 +128,6 @@ def wait_until(condition, seconds, what):
             return
         time.sleep(0.05)
     raise Failure(f'{what} did not happen within {seconds} s')
-
-
-def tones(path):
-    """(start in seconds, length in seconds, frequency in Hz) of each burst of sound in the recording."""
-    samples = np.fromfile(path, dtype=np.int16)
-    sounding = np.flatnonzero(samples)
-    if len(sounding) == 0:
-        return []
-    bursts, start, last = [], sounding[0], sounding[0]
-    for i in sounding[1:]:
-        if i - last > RATE // 100:  # 10 ms of silence ends a burst
-            bursts.append((start, last))
-            start = i
-        last = i
-    bursts.append((start, last))
-    found = []
-    for a, b in bursts:
-        burst = samples[a:b + 1]
-        rises = np.count_nonzero((burst[1:] > 0) & (burst[:-1] < 0))
-        length = (b + 1 - a) / RATE
-        found.append((a / RATE, length, (rises + 1) / length))
-    return found
 
 
 def check_picture(args, workdir):

@@ -1,0 +1,80 @@
+"""What the window checks and measurements share: an Xvfb display of their own, and the tones
+that SDL's disk audio driver recorded.
+
+Import it with the folder of this file on sys.path.
+"""
+import os
+import subprocess
+import time
+
+import numpy as np
+
+RATE = 48000  # the console's sound: 16-bit samples, one channel
+
+
+class Failure(Exception):
+    """A check that did not hold."""
+
+
+def check(condition, message):
+    if not condition:
+        raise Failure(message)
+
+
+class Display:
+    """An Xvfb server of the given size, started now and answering; close() ends it."""
+
+    def __init__(self, size='1280x1024'):
+        # -noreset: a server that starts afresh each time its last client leaves (each xdotool and
+        # each grab is a client) refuses connections while it does.
+        read, write = os.pipe()
+        self.xvfb = subprocess.Popen(['Xvfb', '-displayfd', str(write), '-screen', '0', f'{size}x24', '-nolisten',
+                                      'tcp', '-noreset'], pass_fds=(write,), stderr=subprocess.DEVNULL)
+        os.close(write)
+        number = b''
+        while not number.endswith(b'\n'):
+            chunk = os.read(read, 16)
+            if not chunk:
+                os.close(read)
+                self.close()
+                raise Failure('Xvfb did not start')
+            number += chunk
+        os.close(read)
+        self.name = ':' + number.decode().strip()
+        env = dict(os.environ, DISPLAY=self.name)
+        for _ in range(50):  # the server answers
+            if subprocess.run(['xdotool', 'getdisplaygeometry'], env=env, capture_output=True).returncode == 0:
+                return
+            time.sleep(0.1)
+        self.close()
+        raise Failure(f'Xvfb on {self.name} does not answer')
+
+    def close(self):
+        self.xvfb.terminate()
+        try:
+            self.xvfb.wait(5)
+        except subprocess.TimeoutExpired:
+            self.xvfb.kill()
+            self.xvfb.wait()
+
+
+def tones(path):
+    """(start in seconds, length in seconds, frequency in Hz) of each burst of sound in the recording."""
+    samples = np.fromfile(path, dtype=np.int16)
+    sounding = np.flatnonzero(samples)
+    if len(sounding) == 0:
+        return []
+    bursts, start, last = [], sounding[0], sounding[0]
+    for i in sounding[1:]:
+        if i - last > RATE // 100:  # 10 ms of silence ends a burst
+            bursts.append((start, last))
+            start = i
+        last = i
+    bursts.append((start, last))
+    found = []
+    for a, b in bursts:
+        burst = samples[a:b + 1]
+        rises = np.count_nonzero((burst[1:] > 0) & (burst[:-1] < 0))
+        length = (b + 1 - a) / RATE
+        found.append((a / RATE, length, (rises + 1) / length))
+    return found
