@@ -20,7 +20,7 @@
 #include "builds/mesh200.h"
 #include "builds/mesh350.h"
 #include "builds/meshsolo.h"
-#include "console/offscreen.h"
+#include "console/offscreen/offscreen.h"
 
 namespace {
 
@@ -62,8 +62,8 @@ SurfaceParameters enter_parameters(const Build& build, int demo, Densities densi
   script += densities == Densities::largest ? std::to_string(static_cast<int>(profile.max_dot_density)) + "\\n"
                                             : "\\n";
   script += "\\n";
-  OffscreenConsole console(build.mode, parse_key_script(script));
-  return ask_parameters(console, profile, build.prepare_angle);
+  Offscreen offscreen(build.mode, parse_key_script(script));
+  return ask_parameters(offscreen.console, profile, build.arithmetic.prepare_angle);
 }
 
 struct Case;
@@ -97,8 +97,9 @@ bool prepare(Case& c) {
   c.input = plot_input(*c.build, c.demo, p);
 
   Screen expected(c.build->mode);
+  Canvas expected_canvas(expected);
   plot::Stores expected_stores;
-  c.build->draw(c.demo, c.input, expected_stores, expected);
+  c.build->arithmetic.draw(c.demo, c.input, expected_stores, expected_canvas);
 
   Screen recorded(c.build->mode);
   plot::Stores recorded_stores;
@@ -124,9 +125,10 @@ void set_counters(benchmark::State& state, const Case& c) {
 // iterations: a pixel write costs the same whatever the pixel held before.
 void plot_benchmark(benchmark::State& state, const Case& c) {
   Screen screen(c.build->mode);
+  Canvas canvas(screen);
   plot::Stores stores;
   for (auto _ : state) {
-    c.build->draw(c.demo, c.input, stores, screen);
+    c.build->arithmetic.draw(c.demo, c.input, stores, canvas);
     benchmark::ClobberMemory();
   }
   benchmark::DoNotOptimize(screen.pixels().data());

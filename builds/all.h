@@ -9,7 +9,7 @@
 
 namespace mesh::builds {
 
-inline const std::array<const Build*, 3> all{&mesh200, &mesh350, &meshsolo};
+inline constexpr std::array<const Build*, 3> all{&mesh200, &mesh350, &meshsolo};
 
 // The build of that name, or nullptr.
 inline const Build* find(std::string_view name) {

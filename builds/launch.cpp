@@ -6,7 +6,9 @@
 #include <string>
 #include <string_view>
 
-#include "console/window.h"
+#include "console/console.h"
+#include "console/window/signal_watch.h"
+#include "console/window/window.h"
 #include "program/run.h"
 
 namespace mesh::builds {
@@ -34,16 +36,18 @@ int launch(const Build& build, int argc, char** argv, LaunchOptions options) {
     return bad_usage_status;
   }
 
-  std::unique_ptr<WindowConsole> console;
+  window::hold_stop_signals();
+  std::unique_ptr<WindowBackend> window;
   try {
-    console = std::make_unique<WindowConsole>(build.mode, WindowOptions{name, options.needs_whole_mode});
+    window = std::make_unique<WindowBackend>(build.mode, WindowOptions{name, options.needs_whole_mode});
   } catch (const ConsoleStop& stop) {
     say(name, stop.report);
     return stop.status;
   }
 
   try {
-    run_program(build, *console);
+    Console console(build.mode, *window);
+    run_program(build, console);
     return 0;
   } catch (const ConsoleStop& stop) {
     // A closed window needs no word; an error report is on stderr already.

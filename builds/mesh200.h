@@ -9,7 +9,7 @@ using plot::default_colour;
 using plot::upright;
 using plot::oblique;
 
-inline const Build mesh200{
+inline constinit const Build mesh200{
     .name = "mesh200",
     .mode = {.width = 640, .height = 200, .colours = 2, .font = &font_8x8},
     .entry = standard_entry_profiles,
@@ -32,8 +32,7 @@ inline const Build mesh200{
     }},
     // clang-format on
     .last_index_rule = plot::LastIndexRule::product_first,
-    .prepare_angle = angle_in<float>,
-    .draw = draw_in<float>,
+    .arithmetic = arithmetic_in<plot::Single>,
 };
 
 }  // namespace mesh::builds

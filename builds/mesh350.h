@@ -20,7 +20,7 @@ using plot::upright;
 using plot::oblique;
 using plot::yellow;
 
-inline const Build mesh350{
+inline constinit const Build mesh350{
     .name = "mesh350",
     .mode = {.width = 640, .height = 350, .colours = 16, .font = &font_8x14},
     .entry = wide_angle_entry_profiles(),
@@ -43,8 +43,7 @@ inline const Build mesh350{
     }},
     // clang-format on
     .last_index_rule = plot::LastIndexRule::product_first,
-    .prepare_angle = angle_in<float>,
-    .draw = draw_in<float>,
+    .arithmetic = arithmetic_in<plot::Single>,
 };
 
 }  // namespace mesh::builds

@@ -9,7 +9,7 @@ namespace mesh::builds {
 
 using plot::oblique_centred;
 
-inline const Build meshsolo{
+inline constinit const Build meshsolo{
     .name = "meshsolo",
     .mode = {.width = 640, .height = 480, .colours = 16, .font = &font_8x14},
     .entry = wide_angle_entry_profiles(),
@@ -32,8 +32,7 @@ inline const Build meshsolo{
     }},
     // clang-format on
     .last_index_rule = plot::LastIndexRule::position_first,
-    .prepare_angle = angle_in<long double>,
-    .draw = draw_in<long double>,
+    .arithmetic = arithmetic_in<plot::Extended>,
 };
 
 }  // namespace mesh::builds

@@ -9,8 +9,6 @@ namespace {
 
 constexpr std::size_t max_answer_length = 255;
 
-bool printable(const Key& key) { return key.size() == 1 && key[0] >= ' ' && key[0] <= '~'; }
-
 // Row and column of the cell `offset` cells after (row, column), reading the grid line by line.
 std::pair<int, int> cell_after(int row, int column, std::size_t offset) {
   const std::size_t linear = static_cast<std::size_t>((row - 1) * Screen::text_columns + (column - 1)) + offset;
@@ -19,7 +17,18 @@ std::pair<int, int> cell_after(int row, int column, std::size_t offset) {
 
 }  // namespace
 
-void Console::set_graphics_mode() { clear(); }
+Console::Console(const ScreenMode& mode, Backend& backend) : Console(Screen(mode), backend) {}
+
+Console::Console(Screen screen, Backend& backend) : backend_(backend), screen_(std::move(screen)) {}
+
+Cursor Console::cursor() const {
+  if (!reading_line_) return {};
+  return {true, screen_.cursor_row(), screen_.cursor_column()};
+}
+
+void Console::show() { backend_.show(screen_, cursor()); }
+
+void Console::drawn(std::uint64_t /*writes*/) { show(); }
 
 void Console::clear() {
   screen_.clear();
@@ -45,6 +54,8 @@ void Console::tab(int column) {
   show();
 }
 
+Key Console::wait_key() { return *backend_.next_key(std::nullopt); }
+
 float Console::read_number(std::string_view prompt) {
   last_prompt_ = prompt;
   screen_.print(prompt);
@@ -67,7 +78,7 @@ std::string Console::edit_line(int row, int column) {
   const std::size_t cells_left = static_cast<std::size_t>(
       Screen::text_rows * Screen::text_columns - ((row - 1) * Screen::text_columns + (column - 1)));
   const std::size_t capacity = std::min(max_answer_length, cells_left);
-  // While the line is read a window shows a text cursor, until Enter or a stop ends the reading.
+  // While the line is read the text cursor shows, until Enter or a stop ends the reading.
   const RaisedFlag reading(reading_line_);
   show();
 
@@ -88,9 +99,9 @@ std::string Console::edit_line(int row, int column) {
       }
       answer.clear();
       screen_.locate(row, column);
-    } else if (printable(key) && answer.size() < capacity) {
-      answer.push_back(key[0]);
-      screen_.put(key[0]);
+    } else if (key.printable() && answer.size() < capacity) {
+      answer.push_back(key.character);
+      screen_.put(key.character);
       const auto [r, c] = cell_after(row, column, answer.size());
       if (r <= Screen::text_rows) screen_.locate(r, c);
     } else {
@@ -103,7 +114,7 @@ std::string Console::edit_line(int row, int column) {
 void Console::error_stop(std::string_view report) {
   screen_.print(report);
   show();
-  report_shown(report);
+  backend_.report(report);
   throw ConsoleStop{1, std::string(report)};
 }
 

@@ -1,21 +1,32 @@
 #pragma once
-// A key as the keyboard buffer delivers it: one character, or two (NUL and the PC scan code) for
-// keys without a character, such as the arrow keys.
-#include <string>
-
+// A key as the keyboard buffer delivers it: a character, or for a key without one (the arrow
+// keys, the function keys) NUL and the PC scan code, as two characters would be.
 namespace mesh {
 
-using Key = std::string;
+struct Key {
+  char character = '\0';  // the key's character; NUL for a key without one
+  char scan = '\0';       // for a key without a character: its scan code
+
+  friend constexpr bool operator==(Key, Key) = default;
+
+  // A character that the screen can show: the typed text of an answer.
+  constexpr bool printable() const { return scan == '\0' && character >= ' ' && character <= '~'; }
+  // The key is this one character (and not a key without a character).
+  constexpr bool is(char c) const { return scan == '\0' && character == c; }
+};
+
+// The key of a key press without a character.
+constexpr Key scan_code(char code) { return {'\0', code}; }
 
 namespace keys {
-inline const Key enter{"\r"};
-inline const Key escape{"\x1b"};
-inline const Key backspace{"\b"};
-inline const Key tab{"\t"};
-inline const Key up{std::string{'\0', 'H'}};
-inline const Key left{std::string{'\0', 'K'}};
-inline const Key right{std::string{'\0', 'M'}};
-inline const Key down{std::string{'\0', 'P'}};
+inline constexpr Key enter{'\r'};
+inline constexpr Key escape{'\x1b'};
+inline constexpr Key backspace{'\b'};
+inline constexpr Key tab{'\t'};
+inline constexpr Key up = scan_code('H');
+inline constexpr Key left = scan_code('K');
+inline constexpr Key right = scan_code('M');
+inline constexpr Key down = scan_code('P');
 }  // namespace keys
 
 }  // namespace mesh

@@ -50,11 +50,6 @@ void Screen::new_line() {
   row_ = std::min(row_ + 1, text_rows);
 }
 
-void Screen::watch() {
-  writes_until_watch_ = pixels_per_watch;
-  if (watcher_.watcher != nullptr) watcher_.watcher->drawing();
-}
-
 void Screen::blank_cell(int row, int column) { paint_cell(row, column, ' '); }
 
 char Screen::text_at(int row, int column) const {

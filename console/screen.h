@@ -23,19 +23,6 @@ class Screen {
 
   explicit Screen(const ScreenMode& mode);
 
-  // Told now and then while pixels are being set, so that a window can bring itself up to date
-  // while a picture is drawn (and hear the keyboard meanwhile). It may throw to stop the drawing.
-  class DrawingWatcher {
-   public:
-    virtual void drawing() = 0;
-
-   protected:
-    ~DrawingWatcher() = default;
-  };
-  // The watcher hears of every `pixels_per_watch`-th pixel write; nullptr: nobody is told.
-  static constexpr std::uint32_t pixels_per_watch = 512;
-  void set_drawing_watcher(DrawingWatcher* watcher) { watcher_.watcher = watcher; }
-
   const ScreenMode& mode() const { return mode_; }
   int width() const { return mode_.width; }
   int height() const { return mode_.height; }
@@ -48,7 +35,6 @@ class Screen {
   // coordinate that is not a number at all) is ignored. Always inlined into the plotters, which
   // set up to tens of thousands of pixels a picture.
   [[gnu::always_inline]] void set_pixel(float column, float row, std::uint8_t colour) {
-    if (--writes_until_watch_ == 0) watch();
     if (column >= 0.0f && column < width_ && row >= 0.0f && row < height_) {
       pixels_[static_cast<std::size_t>(static_cast<int>(row) * mode_.width + static_cast<int>(column))] = colour;
     }
@@ -79,7 +65,6 @@ class Screen {
 
  private:
   void paint_cell(int row, int column, char c);
-  void watch();
 
   ScreenMode mode_;
   // The size as floats, so that the bounds test of set_pixel converts nothing.
@@ -88,16 +73,6 @@ class Screen {
   std::vector<char> text_;
   int row_ = 1;
   int column_ = 1;
-  // A copy of the screen is nobody's: it starts without the watcher, and assigning a screen
-  // keeps the watcher of the one assigned to.
-  struct WatcherSlot {
-    DrawingWatcher* watcher = nullptr;
-    WatcherSlot() = default;
-    WatcherSlot(const WatcherSlot&) {}
-    WatcherSlot& operator=(const WatcherSlot&) { return *this; }
-  };
-  WatcherSlot watcher_;
-  std::uint32_t writes_until_watch_ = pixels_per_watch;
 };
 
 }  // namespace mesh

@@ -15,7 +15,7 @@
 
 #include "builds/all.h"
 #include "console/display_scale.h"
-#include "console/offscreen.h"
+#include "console/offscreen/offscreen.h"
 #include "console/palette.h"
 #include "program/run.h"
 #include "tools/png_file.h"
@@ -27,7 +27,7 @@ using mesh::Screen;
 // Keeps the screen as it stands when demonstration `demo` has drawn its picture, and stops.
 class PictureTaker : public mesh::RunObserver {
  public:
-  PictureTaker(const mesh::OffscreenConsole& console, int demo) : console_(console), demo_(demo) {}
+  PictureTaker(const mesh::Console& console, int demo) : console_(console), demo_(demo) {}
   void picture_drawn(int demo) override {
     if (demo != demo_) return;
     picture = console_.screen();
@@ -36,17 +36,17 @@ class PictureTaker : public mesh::RunObserver {
   std::optional<Screen> picture;
 
  private:
-  const mesh::OffscreenConsole& console_;
+  const mesh::Console& console_;
   int demo_;
 };
 
 std::optional<Screen> draw_picture(const mesh::Build& build, int demo) {
   std::string keys;  // Enter at every question, a key for the signal, N for the next demonstration
   for (int d = 1; d <= demo; ++d) keys += build.entry[static_cast<std::size_t>(d - 1)].asks_line_density ? "\\n\\n\\nxN" : "\\n\\nxN";
-  mesh::OffscreenConsole console(build.mode, mesh::parse_key_script(keys));
-  PictureTaker taker(console, demo);
+  mesh::Offscreen offscreen(build.mode, mesh::parse_key_script(keys));
+  PictureTaker taker(offscreen.console, demo);
   try {
-    mesh::run_program(build, console, &taker);
+    mesh::run_program(build, offscreen.console, &taker);
   } catch (const mesh::ConsoleStop&) {
   }
   return taker.picture;

@@ -6,6 +6,8 @@ namespace mesh {
 
 inline constexpr int demonstration_count = 12;
 
+// The prompts are the program's own, blanks included: demonstration 6 has always had two blanks
+// before "or", and keeps them.
 inline constexpr std::string_view choice_prompt(int demo) {
   if (demo == 6) return "Press <R>epeat, <N>ext  or <E>xit";
   if (demo == demonstration_count) return "Press <R>epeat or <E>xit";

@@ -26,6 +26,8 @@ SurfaceParameters ask_parameters(Console& console, const EntryProfile& profile, 
   p.dot_density = accept_dot_density(profile, console.read_number("Dot density"));
   if (profile.halves_dot_density) p.dot_density = p.dot_density * 0.5f;
 
+  // The program's own words, as it has always shown them: "Seclect" and "overheard" are meant,
+  // not slips to put right.
   console.locate(14, 30);
   console.print_line("Seclect Viewing Angle");
   console.tab(30);

@@ -4,15 +4,6 @@
 
 namespace mesh {
 
-plot::PlotInput plot_input(const Build& build, int demo, const SurfaceParameters& p) {
-  const plot::DisplayProfile& profile = build.display[static_cast<std::size_t>(demo - 1)];
-  const std::uint8_t foreground = static_cast<std::uint8_t>(build.mode.colours - 1);
-  const std::uint8_t lower =
-      profile.lower_colour == plot::default_colour ? foreground : static_cast<std::uint8_t>(profile.lower_colour);
-  return {p.line_density, p.dot_density, p.angle.sin_theta, p.angle.cos_theta,
-          profile,        build.last_index_rule, lower, foreground};
-}
-
 void end_of_picture_signal(Console& console) {
   constexpr float frequency = 1000;
   constexpr float duration_ticks = 2;
@@ -32,9 +23,9 @@ void end_of_picture_signal(Console& console) {
 Choice choose(Console& console, int demo) {
   for (;;) {
     const Key key = console.wait_key();
-    if (key == "R" || key == "r") return Choice::repeat;
-    if ((key == "N" || key == "n") && offers_next(demo)) return Choice::next;
-    if (key == "E" || key == "e") return Choice::exit;
+    if (key.is('R') || key.is('r')) return Choice::repeat;
+    if ((key.is('N') || key.is('n')) && offers_next(demo)) return Choice::next;
+    if (key.is('E') || key.is('e')) return Choice::exit;
   }
 }
 
@@ -43,16 +34,16 @@ void run_program(const Build& build, Console& console, RunObserver* observer) {
   RunObserver& told = observer ? *observer : silent;
   plot::Stores stores;  // program-wide: zero at start, never cleared
 
-  console.set_graphics_mode();
-  int demo = 1;
+  int demo = 1;  // the console starts on the blank screen of the build's graphics mode
   for (;;) {
     told.run_started(demo);
     const SurfaceParameters p =
-        ask_parameters(console, build.entry[static_cast<std::size_t>(demo - 1)], build.prepare_angle);
+        ask_parameters(console, build.entry[static_cast<std::size_t>(demo - 1)], build.arithmetic.prepare_angle);
     told.parameters_entered(demo, p);
     console.clear();
 
-    build.draw(demo, plot_input(build, demo, p), stores, console.screen());
+    Canvas canvas = console.canvas();
+    build.arithmetic.draw(demo, plot_input(build, demo, p), stores, canvas);
     console.show();
     told.picture_drawn(demo);
 

@@ -31,14 +31,14 @@ std::string three_digits(int n) {
 
 class Recorder : public RunObserver {
  public:
-  Recorder(const ShotRequest& request, OffscreenConsole& console, std::ostream& out)
-      : request_(request), console_(console), out_(out) {}
+  Recorder(const ShotRequest& request, Offscreen& offscreen, std::ostream& out)
+      : request_(request), backend_(offscreen.backend), console_(offscreen.console), out_(out) {}
 
   void run_started(int demo) override {
     ++run_;
     demo_ = demo;
     phase_ = Phase::entry;
-    tones_before_ = console_.tones().size();
+    tones_before_ = backend_.tones().size();
   }
   void parameters_entered(int /*demo*/, const SurfaceParameters& p) override {
     parameters_ = p;
@@ -52,7 +52,7 @@ class Recorder : public RunObserver {
     out_ << three_digits(run_) << " demo=" << two_digits(demo_)
          << " l=" << (parameters_.line_density_asked ? number_text(parameters_.line_density) : "-")
          << " D=" << number_text(parameters_.dot_density) << " angle=" << number_text(parameters_.angle_degrees)
-         << " tones=" << console_.tones().size() - tones_before_ << '\n'
+         << " tones=" << backend_.tones().size() - tones_before_ << '\n'
          << std::flush;
   }
 
@@ -96,7 +96,8 @@ class Recorder : public RunObserver {
   }
 
   const ShotRequest& request_;
-  OffscreenConsole& console_;
+  const OffscreenBackend& backend_;
+  const Console& console_;
   std::ostream& out_;
   int run_ = 0;
   int demo_ = 0;
@@ -121,15 +122,15 @@ int take_shots(const ShotRequest& request, std::ostream& out, std::ostream& err)
     err << "meshshot: cannot create " << request.out_dir.string() << ": " << ec.message() << '\n';
     return shot_error_stop;
   }
-  OffscreenConsole console(request.build->mode, request.keys, request.start_seconds);
-  Recorder recorder(request, console, out);
+  Offscreen offscreen(request.build->mode, request.keys, request.start_seconds);
+  Recorder recorder(request, offscreen, out);
   try {
-    run_program(*request.build, console, &recorder);
+    run_program(*request.build, offscreen.console, &recorder);
     return shot_exited;
   } catch (const ConsoleStop& stop) {
     if (!recorder.write_failure().empty()) {
       err << "meshshot: " << recorder.write_failure() << '\n';
-    } else if (stop.status == OffscreenConsole::keys_ran_out) {
+    } else if (stop.status == OffscreenBackend::keys_ran_out) {
       err << "meshshot: the keys ran out " << recorder.where() << '\n';
     } else {
       err << "meshshot: " << stop.report << " " << recorder.where() << '\n';

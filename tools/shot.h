@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "console/offscreen.h"
+#include "console/offscreen/offscreen.h"
 #include "program/run.h"
 
 namespace mesh {
@@ -36,7 +36,7 @@ struct ShotRequest {
 inline constexpr int shot_exited = 0;         // E at a choice
 inline constexpr int shot_error_stop = 1;     // a console error report, or a file not written
 inline constexpr int shot_bad_usage = 2;
-inline constexpr int shot_keys_ran_out = OffscreenConsole::keys_ran_out;
+inline constexpr int shot_keys_ran_out = OffscreenBackend::keys_ran_out;
 
 // Writes NNN-demoDD-entry.{png,txt} and NNN-demoDD.{png,txt} (and their -display.png pictures)
 // into the out directory, one line per run of a demonstration on `out`, and reports on `err`.

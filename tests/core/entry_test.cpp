@@ -102,7 +102,7 @@ class ViewingAngle : public testing::TestWithParam<AngleCase> {};
 TEST_P(ViewingAngle, SineAndCosineInEveryBuild) {
   for (const Build* b : {b200, b350, bsolo}) {
     const float tolerance = b == bsolo ? 3 * GetParam().tolerance : GetParam().tolerance;
-    const plot::ViewingAngle v = b->prepare_angle(GetParam().degrees);
+    const plot::ViewingAngle v = b->arithmetic.prepare_angle(GetParam().degrees);
     EXPECT_NEAR(v.sin_theta, GetParam().sin_theta, tolerance) << b->name << ' ' << GetParam().degrees;
     EXPECT_NEAR(v.cos_theta, GetParam().cos_theta, tolerance) << b->name << ' ' << GetParam().degrees;
   }
@@ -117,9 +117,9 @@ INSTANTIATE_TEST_SUITE_P(Defaults, ViewingAngle,
                                          AngleCase{90, 1, 0.0000013f, 1e-7f}));
 
 TEST(ViewingAngle, SeventyDegreesInRadians) {
-  EXPECT_NEAR(builds::mesh200.prepare_angle(70).theta, 1.2217295f, 1e-7f);
-  EXPECT_EQ(builds::mesh200.prepare_angle(360).cos_theta, 1.0f);
-  EXPECT_EQ(builds::mesh200.prepare_angle(180).cos_theta, -1.0f);
+  EXPECT_NEAR(builds::mesh200.arithmetic.prepare_angle(70).theta, 1.2217295f, 1e-7f);
+  EXPECT_EQ(builds::mesh200.arithmetic.prepare_angle(360).cos_theta, 1.0f);
+  EXPECT_EQ(builds::mesh200.arithmetic.prepare_angle(180).cos_theta, -1.0f);
 }
 
 }  // namespace

@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "console/offscreen.h"
+#include "console/offscreen/offscreen.h"
 
 namespace mesh {
 namespace {
@@ -27,14 +27,15 @@ void PrintTo(const EditCase& c, std::ostream* os) { *os << c.typed; }
 class LineEditor : public testing::TestWithParam<EditCase> {};
 
 TEST_P(LineEditor, EchoesTheLineAndReadsItsNumber) {
-  OffscreenConsole console(small_text, parse_key_script(GetParam().typed));
+  Offscreen offscreen(small_text, parse_key_script(GetParam().typed));
+  Console& console = offscreen.console;
   console.locate(10, 1);
   const float value = console.read_number("Dot density");
   EXPECT_EQ(value, GetParam().value);
   EXPECT_EQ(trimmed(console.screen().text_row(10)), trimmed(std::string("Dot density? ") + GetParam().echo));
   EXPECT_EQ(console.screen().cursor_row(), 11);
   EXPECT_EQ(console.screen().cursor_column(), 1);
-  EXPECT_EQ(console.keys_left(), 0u);
+  EXPECT_EQ(offscreen.backend.keys_left(), 0u);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -52,7 +53,8 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& edit) { return std::string(edit.param.name); });
 
 TEST(LineEditor, PromptAndAnswerColumns) {
-  OffscreenConsole console(small_text, parse_key_script("7\\n"));
+  Offscreen offscreen(small_text, parse_key_script("7\\n"));
+  Console& console = offscreen.console;
   console.locate(10, 30);
   console.read_number("Line density (MAX=8)");
   const std::string row = console.screen().text_row(10);
@@ -65,7 +67,8 @@ TEST(LineEditor, PromptAndAnswerColumns) {
 // line stops growing at 255 characters.
 TEST(LineEditor, LongLinesWrapAndStopAt255Characters) {
   const std::string typed = "0." + std::string(298, '1');
-  OffscreenConsole console(small_text, parse_key_script(typed + "\\b\\n"));
+  Offscreen offscreen(small_text, parse_key_script(typed + "\\b\\n"));
+  Console& console = offscreen.console;
   console.locate(18, 30);
   const float value = console.read_number("Angle in degrees");  // the answer starts in column 48
   EXPECT_EQ(value, 0.11111111f);
@@ -78,7 +81,8 @@ TEST(LineEditor, LongLinesWrapAndStopAt255Characters) {
 
 TEST(LineEditor, AnswerNearTheBottomStaysOnTheGrid) {
   std::string typed(100, '2');
-  OffscreenConsole console(small_text, parse_key_script(typed + "\\n"));
+  Offscreen offscreen(small_text, parse_key_script(typed + "\\n"));
+  Console& console = offscreen.console;
   console.locate(25, 60);
   console.read_number("x");  // "x? " fills columns 60 to 62: 18 cells are left
   EXPECT_EQ(console.screen().text_row(25).substr(62), std::string(18, '2'));
@@ -87,7 +91,8 @@ TEST(LineEditor, AnswerNearTheBottomStaysOnTheGrid) {
 }
 
 TEST(LineEditor, AnswerBeyondSinglePrecisionStopsWithOverflow) {
-  OffscreenConsole console(small_text, parse_key_script("1e39\\n"));
+  Offscreen offscreen(small_text, parse_key_script("1e39\\n"));
+  Console& console = offscreen.console;
   console.locate(12, 33);
   try {
     console.read_number("Dot density");
@@ -100,7 +105,8 @@ TEST(LineEditor, AnswerBeyondSinglePrecisionStopsWithOverflow) {
 }
 
 TEST(LineEditor, ErasedCharactersLeaveBlankCells) {
-  OffscreenConsole console(small_text, parse_key_script("88\\e\\n"));
+  Offscreen offscreen(small_text, parse_key_script("88\\e\\n"));
+  Console& console = offscreen.console;
   console.locate(1, 1);
   console.read_number("");
   const Screen& s = console.screen();

@@ -1,18 +1,16 @@
-// The offscreen console: key scripts, the simulated clock, recorded tones, running out of keys.
-#include "console/offscreen.h"
+// The offscreen backend: key scripts, the simulated clock, recorded tones, running out of keys.
+#include "console/offscreen/offscreen.h"
 
 #include <gtest/gtest.h>
 
 namespace mesh {
 namespace {
 
-const ScreenMode mode{640, 200, 2, &font_8x8};
-
 TEST(KeyScript, EscapesAndDelays) {
   const auto keys = parse_key_script("a\\n\\e\\b\\l\\u\\\\\\wR\\w\\wE");
   const std::vector<std::pair<Key, int>> expected{
-      {"a", 0}, {keys::enter, 0}, {keys::escape, 0}, {keys::backspace, 0}, {keys::left, 0},
-      {keys::up, 0}, {"\\", 0}, {"R", 1}, {"E", 3}};
+      {Key{'a'}, 0},      {keys::enter, 0}, {keys::escape, 0}, {keys::backspace, 0}, {keys::left, 0},
+      {keys::up, 0},      {Key{'\\'}, 0},   {Key{'R'}, 1},     {Key{'E'}, 3}};
   ASSERT_EQ(keys.size(), expected.size());
   for (std::size_t i = 0; i < keys.size(); ++i) {
     EXPECT_EQ(keys[i].key, expected[i].first) << i;
@@ -25,53 +23,84 @@ TEST(KeyScript, BadEscapesAreRefused) {
   EXPECT_THROW(parse_key_script("abc\\"), std::invalid_argument);
 }
 
-TEST(OffscreenClock, MovesInTicksOnlyWhileTheProgramWaits) {
-  OffscreenConsole console(mode, parse_key_script("k"), 43200.0);
-  EXPECT_EQ(console.clock(), 43200.0f);
-  EXPECT_EQ(console.clock(), 43200.0f);
-  console.pause(1.5f);  // 27.3 ticks: the clock moves on by 28
-  EXPECT_EQ(console.elapsed_ticks(), 28);
-  EXPECT_EQ(console.clock(), static_cast<float>((43200.0 * 18.2 + 28) / 18.2));
-  console.pause(0.0f);  // at least one tick
-  EXPECT_EQ(console.elapsed_ticks(), 29);
+TEST(OffscreenClock, MovesOnlyWhileTheProgramWaitsAndReadsWholeTicks) {
+  OffscreenBackend backend(parse_key_script("k"), 43200.0);
+  EXPECT_EQ(backend.clock(), 43200.0f);
+  EXPECT_EQ(backend.clock(), 43200.0f);
+  backend.pause(1.5f);  // 27.3 ticks: the clock reads the 27th
+  EXPECT_NEAR(backend.elapsed_seconds(), 1.5, 1e-6);
+  EXPECT_EQ(backend.elapsed_ticks(), 27);
+  EXPECT_EQ(backend.clock(), static_cast<float>((43200.0 * 18.2 + 27) / 18.2));
+  backend.pause(0.05f);  // on into the 28th
+  EXPECT_EQ(backend.elapsed_ticks(), 28);
+  const double before = backend.elapsed_seconds();
+  backend.pause(0.0f);  // a pause always lets some time pass
+  EXPECT_GT(backend.elapsed_seconds(), before);
 }
 
-TEST(OffscreenClock, ReturnsToZeroAtMidnight) {
-  OffscreenConsole console(mode, parse_key_script("k"), 86399.9);
-  EXPECT_GT(console.clock(), 86399.0f);
-  console.pause(0.2f);
-  EXPECT_LT(console.clock(), 1.0f);
+TEST(OffscreenClock, ReturnsToZeroAtMidnightAndAPauseEndsThere) {
+  OffscreenBackend backend(parse_key_script("k"), 86399.9);
+  EXPECT_GT(backend.clock(), 86399.0f);
+  backend.pause(5.0f);
+  EXPECT_EQ(backend.clock(), 0.0f);
+  EXPECT_LT(backend.elapsed_seconds(), 0.2);
 }
 
-TEST(OffscreenKeys, TypedAheadKeysWaitAndLaterKeysArriveOnTime) {
-  OffscreenConsole console(mode, parse_key_script("a\\wb"));
-  EXPECT_EQ(console.poll_key(), Key("a"));
-  EXPECT_EQ(console.poll_key(), std::nullopt);  // b is still a second away
-  EXPECT_EQ(console.next_key(0.5f), std::nullopt);
-  EXPECT_EQ(console.elapsed_ticks(), 10);
-  EXPECT_EQ(console.wait_key(), "b");  // waiting brings the clock to its arrival
-  EXPECT_EQ(console.elapsed_ticks(), 19);
+TEST(OffscreenKeys, TypedAheadKeysWaitAndLaterKeysArriveOnTheirTick) {
+  OffscreenBackend backend(parse_key_script("a\\wb"));
+  EXPECT_EQ(backend.next_key(0.0f), Key{'a'});
+  EXPECT_EQ(backend.next_key(0.0f), std::nullopt);  // b is still a second away
+  EXPECT_EQ(backend.next_key(0.5f), std::nullopt);
+  EXPECT_NEAR(backend.elapsed_seconds(), 0.5, 1e-6);
+  EXPECT_EQ(backend.next_key(std::nullopt), Key{'b'});  // waiting brings the clock to its arrival
+  EXPECT_EQ(backend.elapsed_ticks(), 19);                // the first tick at or after 1 s
+  EXPECT_NEAR(backend.elapsed_seconds(), 19 / 18.2, 1e-9);
 }
 
 TEST(OffscreenKeys, WaitingWithNoKeyLeftEndsTheRun) {
-  OffscreenConsole console(mode, {});
-  EXPECT_EQ(console.poll_key(), std::nullopt);
+  OffscreenBackend backend({});
+  EXPECT_EQ(backend.next_key(0.0f), std::nullopt);
   try {
-    console.wait_key();
+    backend.next_key(std::nullopt);
     FAIL() << "no stop";
   } catch (const ConsoleStop& stop) {
-    EXPECT_EQ(stop.status, OffscreenConsole::keys_ran_out);
+    EXPECT_EQ(stop.status, OffscreenBackend::keys_ran_out);
   }
-  EXPECT_THROW(console.pause(1.5f), ConsoleStop);
+  EXPECT_THROW(backend.pause(1.5f), ConsoleStop);
 }
 
 TEST(OffscreenTones, AreRecordedWithTheClock) {
-  OffscreenConsole console(mode, {}, 100.0);
-  console.tone(1000, 2);
-  ASSERT_EQ(console.tones().size(), 1u);
-  EXPECT_EQ(console.tones()[0].frequency, 1000.0f);
-  EXPECT_EQ(console.tones()[0].ticks, 2.0f);
-  EXPECT_EQ(console.tones()[0].clock, console.clock());
+  OffscreenBackend backend({}, 100.0);
+  backend.tone(1000, 2);
+  ASSERT_EQ(backend.tones().size(), 1u);
+  EXPECT_EQ(backend.tones()[0].frequency, 1000.0f);
+  EXPECT_EQ(backend.tones()[0].ticks, 2.0f);
+  EXPECT_EQ(backend.tones()[0].clock, backend.clock());
+}
+
+// The console shows its text cursor to the backend while a line is typed, and only then.
+TEST(OffscreenConsole, TheCursorShowsWhileALineIsTyped) {
+  struct Watching : Backend {
+    OffscreenBackend keys{parse_key_script("12\\n")};
+    std::vector<Cursor> at_each_key;
+    Cursor shown;
+    void show(const Screen&, Cursor cursor) override { shown = cursor; }
+    std::optional<Key> next_key(std::optional<float> timeout) override {
+      at_each_key.push_back(shown);
+      return keys.next_key(timeout);
+    }
+    float clock() override { return 0; }
+    void pause(float) override {}
+    void tone(float, float) override {}
+    void report(std::string_view) override {}
+    void end() override {}
+  } backend;
+  Console console(ScreenMode{640, 200, 2, &font_8x8}, backend);
+  console.locate(10, 1);
+  console.read_number("Dot density");
+  const std::vector<Cursor> expected{{true, 10, 14}, {true, 10, 15}, {true, 10, 16}};
+  EXPECT_EQ(backend.at_each_key, expected);
+  EXPECT_FALSE(backend.shown.visible);
 }
 
 }  // namespace

@@ -323,8 +323,7 @@ TEST(Colours, LowerTestPaintsBothPixelsOfThePair) {
 // demonstration 1 differ from the same profile evaluated step by step in single precision.
 TEST(Precision, MeshsoloEvaluatesInExtendedPrecision) {
   Build single_precision = builds::meshsolo;
-  single_precision.prepare_angle = angle_in<float>;
-  single_precision.draw = draw_in<float>;
+  single_precision.arithmetic = arithmetic_in<Single>;
   const Screen extended = testing_support::picture(builds::meshsolo, 1, 5, 33, 45);
   const Screen rounded = testing_support::picture(single_precision, 1, 5, 33, 45);
   EXPECT_EQ(testing_support::differing_pixels(extended, rounded), 4u);

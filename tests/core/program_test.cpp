@@ -6,7 +6,7 @@
 #include "builds/mesh200.h"
 #include "builds/mesh350.h"
 #include "builds/meshsolo.h"
-#include "console/offscreen.h"
+#include "console/offscreen/offscreen.h"
 #include "program/demonstrations.h"
 #include "tests/core/support.h"
 
@@ -21,52 +21,58 @@ const std::string defaults_1_to_12 =
     "\\n\\n\\nx";                                                                 // 12
 
 TEST(Signal, OneToneWhenAKeyIsTypedAhead) {
-  OffscreenConsole console(builds::mesh200.mode, parse_key_script("x"));
+  Offscreen offscreen(builds::mesh200.mode, parse_key_script("x"));
+  Console& console = offscreen.console;
   end_of_picture_signal(console);
-  ASSERT_EQ(console.tones().size(), 1u);
-  EXPECT_EQ(console.tones()[0].frequency, 1000.0f);
-  EXPECT_EQ(console.tones()[0].ticks, 2.0f);
-  EXPECT_EQ(console.elapsed_ticks(), 28);  // the key is found after the first 1.5 s
-  EXPECT_EQ(console.keys_left(), 0u);      // and taken
+  ASSERT_EQ(offscreen.backend.tones().size(), 1u);
+  EXPECT_EQ(offscreen.backend.tones()[0].frequency, 1000.0f);
+  EXPECT_EQ(offscreen.backend.tones()[0].ticks, 2.0f);
+  EXPECT_EQ(offscreen.backend.elapsed_ticks(), 28);  // the key is found after the first 1.5 s
+  EXPECT_EQ(offscreen.backend.keys_left(), 0u);      // and taken
 }
 
 TEST(Signal, RepeatsEveryPeriodUntilAKeyArrives) {
-  OffscreenConsole console(builds::mesh200.mode, parse_key_script("\\w\\w\\w\\wx"));
+  Offscreen offscreen(builds::mesh200.mode, parse_key_script("\\w\\w\\w\\wx"));
+  Console& console = offscreen.console;
   end_of_picture_signal(console);
-  ASSERT_EQ(console.tones().size(), 3u);  // at 0, 28 and 56 ticks; the key comes at 73
-  EXPECT_EQ(console.tones()[1].clock - console.tones()[0].clock, console.tones()[2].clock - console.tones()[1].clock);
-  EXPECT_EQ(console.elapsed_ticks(), 84);
+  ASSERT_EQ(offscreen.backend.tones().size(), 3u);  // at 0, 28 and 56 ticks; the key comes at 73
+  EXPECT_EQ(offscreen.backend.tones()[1].clock - offscreen.backend.tones()[0].clock, offscreen.backend.tones()[2].clock - offscreen.backend.tones()[1].clock);
+  EXPECT_EQ(offscreen.backend.elapsed_ticks(), 84);
 }
 
 TEST(Signal, AWaitEndsWhenTheClockPassesMidnight) {
-  OffscreenConsole console(builds::mesh200.mode, parse_key_script("\\w\\w\\wx"), 86399.0);
+  Offscreen offscreen(builds::mesh200.mode, parse_key_script("\\w\\w\\wx"), 86399.0);
+  Console& console = offscreen.console;
   end_of_picture_signal(console);
-  ASSERT_EQ(console.tones().size(), 3u);
-  EXPECT_GT(console.tones()[0].clock, 86398.0f);
-  EXPECT_LT(console.tones()[1].clock, 0.1f);  // the first wait ended at midnight
-  EXPECT_NEAR(console.tones()[2].clock - console.tones()[1].clock, 28 / 18.2, 1e-3);
+  ASSERT_EQ(offscreen.backend.tones().size(), 3u);
+  EXPECT_GT(offscreen.backend.tones()[0].clock, 86398.0f);
+  EXPECT_LT(offscreen.backend.tones()[1].clock, 0.1f);  // the first wait ended at midnight
+  EXPECT_NEAR(offscreen.backend.tones()[2].clock - offscreen.backend.tones()[1].clock, 28 / 18.2, 1e-3);
 }
 
 TEST(Choice, AcceptsOnlyItsLettersAsOneCharacterKeys) {
-  std::vector<ScriptedKey> keys{{"x"},      {keys::up},    {keys::left}, {std::string{'\0', 'R'}},
-                                {std::string{'\0', 'N'}}, {std::string{'\0', 'E'}}, {"\\"}, {"n"}};
-  OffscreenConsole console(builds::mesh200.mode, keys);
+  std::vector<ScriptedKey> keys{{Key{'x'}},        {keys::up},         {keys::left},  {scan_code('R')},
+                                {scan_code('N')}, {scan_code('E')}, {Key{'\\'}}, {Key{'n'}}};
+  Offscreen offscreen(builds::mesh200.mode, keys);
+  Console& console = offscreen.console;
   EXPECT_EQ(choose(console, 1), Choice::next);
-  EXPECT_EQ(console.keys_left(), 0u);
+  EXPECT_EQ(offscreen.backend.keys_left(), 0u);
 }
 
 TEST(Choice, EachLetterInBothCases) {
   for (const auto& [key, choice] : {std::pair{"R", Choice::repeat}, {"r", Choice::repeat}, {"N", Choice::next},
                                     {"n", Choice::next}, {"E", Choice::exit}, {"e", Choice::exit}}) {
-    OffscreenConsole console(builds::mesh200.mode, parse_key_script(key));
+    Offscreen offscreen(builds::mesh200.mode, parse_key_script(key));
+    Console& console = offscreen.console;
     EXPECT_EQ(choose(console, 11), choice) << key;
   }
 }
 
 TEST(Choice, DemonstrationTwelveOffersNoNext) {
-  OffscreenConsole console(builds::mesh200.mode, parse_key_script("Nnr"));
+  Offscreen offscreen(builds::mesh200.mode, parse_key_script("Nnr"));
+  Console& console = offscreen.console;
   EXPECT_EQ(choose(console, 12), Choice::repeat);
-  EXPECT_EQ(console.keys_left(), 0u);
+  EXPECT_EQ(offscreen.backend.keys_left(), 0u);
 }
 
 TEST(Program, AKeyDuringTheSignalIsNotAChoice) {
@@ -102,9 +108,10 @@ TEST(Program, RunsTheTwelveInOrderAndEndsAfterTheLast) {
 }
 
 TEST(Program, ExitClearsTheScreenAndEnds) {
-  OffscreenConsole console(builds::mesh200.mode, parse_key_script("\\n\\n\\nxe"));
+  Offscreen offscreen(builds::mesh200.mode, parse_key_script("\\n\\n\\nxe"));
+  Console& console = offscreen.console;
   run_program(builds::mesh200, console);
-  EXPECT_TRUE(console.ended());
+  EXPECT_TRUE(offscreen.backend.ended());
   for (std::uint8_t v : console.screen().pixels()) ASSERT_EQ(v, 0);
   EXPECT_EQ(console.screen().text_row(25), std::string(80, ' '));
 }
@@ -115,7 +122,7 @@ TEST(Program, ConsoleStopsLeaveTheProgram) {
   EXPECT_EQ(overflow.report, "Overflow");
   EXPECT_TRUE(overflow.choices.empty());
   const auto ran_out = run_session(builds::mesh200, "\\n\\n\\n");
-  EXPECT_EQ(ran_out.status, OffscreenConsole::keys_ran_out);
+  EXPECT_EQ(ran_out.status, OffscreenBackend::keys_ran_out);
   EXPECT_EQ(ran_out.tones.size(), 1u);
 }
 

@@ -12,7 +12,7 @@ SurfaceParameters accepted(const Build& build, int demo, float line, float dot, 
   p.dot_density = accept_dot_density(profile, dot);
   if (profile.halves_dot_density) p.dot_density *= 0.5f;
   p.angle_degrees = accept_angle(profile, angle);
-  p.angle = build.prepare_angle(p.angle_degrees);
+  p.angle = build.arithmetic.prepare_angle(p.angle_degrees);
   return p;
 }
 
@@ -22,8 +22,9 @@ plot::PlotInput input_for(const Build& build, int demo, float line, float dot, f
 
 Screen picture(const Build& build, int demo, float line, float dot, float angle) {
   Screen screen(build.mode);
+  Canvas canvas(screen);
   plot::Stores stores;
-  build.draw(demo, input_for(build, demo, line, dot, angle), stores, screen);
+  build.arithmetic.draw(demo, input_for(build, demo, line, dot, angle), stores, canvas);
   return screen;
 }
 
@@ -37,19 +38,21 @@ namespace {
 
 class Listener : public RunObserver {
  public:
-  Listener(OffscreenConsole& console, Session& session) : console_(console), session_(session) {}
-  void run_started(int) override { tones_before_ = console_.tones().size(); }
+  Listener(Offscreen& offscreen, Session& session)
+      : backend_(offscreen.backend), console_(offscreen.console), session_(session) {}
+  void run_started(int) override { tones_before_ = backend_.tones().size(); }
   void parameters_entered(int demo, const SurfaceParameters& p) override {
     parameters_ = p;
     session_.entries.push_back({screen_text(console_.screen()), demo, p, 0});
   }
   void choice_shown(int demo) override {
     session_.choices.push_back(
-        {screen_text(console_.screen()), demo, parameters_, console_.tones().size() - tones_before_});
+        {screen_text(console_.screen()), demo, parameters_, backend_.tones().size() - tones_before_});
   }
 
  private:
-  OffscreenConsole& console_;
+  const OffscreenBackend& backend_;
+  const Console& console_;
   Session& session_;
   std::size_t tones_before_ = 0;
   SurfaceParameters parameters_;
@@ -59,16 +62,16 @@ class Listener : public RunObserver {
 
 Session run_session(const Build& build, std::string_view script, double start_seconds) {
   Session session;
-  OffscreenConsole console(build.mode, parse_key_script(script), start_seconds);
-  Listener listener(console, session);
+  Offscreen offscreen(build.mode, parse_key_script(script), start_seconds);
+  Listener listener(offscreen, session);
   try {
-    run_program(build, console, &listener);
+    run_program(build, offscreen.console, &listener);
   } catch (const ConsoleStop& stop) {
     session.status = stop.status;
     session.report = stop.report;
   }
-  session.tones = console.tones();
-  session.ended = console.ended();
+  session.tones = offscreen.backend.tones();
+  session.ended = offscreen.backend.ended();
   return session;
 }
 

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "console/offscreen.h"
+#include "console/offscreen/offscreen.h"
 #include "program/build.h"
 #include "program/run.h"
 

@@ -14,7 +14,7 @@
 #include <string>
 
 #include "builds/mesh200.h"
-#include "console/offscreen.h"
+#include "console/offscreen/offscreen.h"
 #include "program/run.h"
 #include "tests/core/support.h"
 
@@ -51,8 +51,8 @@ std::size_t look() { return peak_bytes = live_bytes; }
 // Keys of every kind that the choice ignores: digits, other letters, arrows and other keys
 // without a character, Enter, Esc and Backspace.
 std::vector<ScriptedKey> ignored_keys(std::size_t n) {
-  const std::vector<Key> kinds{"1", "x", "Q", " ", "\\", keys::enter, keys::escape, keys::backspace,
-                               keys::up, keys::left, std::string{'\0', ';'}, std::string{'\0', 'R'}};
+  const std::vector<Key> kinds{Key{'1'}, Key{'x'}, Key{'Q'}, Key{' '}, Key{'\\'}, keys::enter,    keys::escape,
+                               keys::backspace, keys::up, keys::left, scan_code(';'), scan_code('R')};
   std::mt19937 random(6);
   std::vector<ScriptedKey> keys;
   for (std::size_t i = 0; i < n; ++i) keys.push_back({kinds[random() % kinds.size()]});
@@ -66,11 +66,11 @@ class Meter : public RunObserver {
   void choice_shown(int) override { at_choice = look(); }
   std::size_t at_choice = 0;
 };
-class MeteredConsole : public OffscreenConsole {
+class MeteredBackend : public OffscreenBackend {
  public:
-  using OffscreenConsole::OffscreenConsole;
+  using OffscreenBackend::OffscreenBackend;
   void end() override {
-    OffscreenConsole::end();
+    OffscreenBackend::end();
     peak_until_end = peak_bytes;
     at_end = live_bytes;
   }
@@ -80,24 +80,26 @@ class MeteredConsole : public OffscreenConsole {
 TEST(Flood, TenThousandKeysDuringAPictureAreTakenAndMemoryStaysFlat) {
   std::vector<ScriptedKey> keys = parse_key_script("\\n\\n\\n");
   for (auto& k : ignored_keys(10000)) keys.push_back(std::move(k));
-  keys.push_back({"E"});
-  MeteredConsole console(builds::mesh200.mode, std::move(keys));
+  keys.push_back({Key{'E'}});
+  MeteredBackend backend(std::move(keys));
+  Console console(builds::mesh200.mode, backend);
   Meter meter;
   run_program(builds::mesh200, console, &meter);
 
   ASSERT_GT(meter.at_choice, 0u) << "the allocations are not counted";
-  EXPECT_TRUE(console.ended());
-  EXPECT_EQ(console.tones().size(), 1u);  // the first key ended the signal after its first period
-  EXPECT_EQ(console.keys_left(), 0u);     // the other 9 999 were taken by the choice and ignored
-  EXPECT_LE(console.peak_until_end, meter.at_choice) << "the choice loop allocated while taking keys";
-  EXPECT_LE(console.at_end, meter.at_choice);
+  EXPECT_TRUE(backend.ended());
+  EXPECT_EQ(backend.tones().size(), 1u);  // the first key ended the signal after its first period
+  EXPECT_EQ(backend.keys_left(), 0u);     // the other 9 999 were taken by the choice and ignored
+  EXPECT_LE(backend.peak_until_end, meter.at_choice) << "the choice loop allocated while taking keys";
+  EXPECT_LE(backend.at_end, meter.at_choice);
 }
 
 TEST(Flood, TenThousandKeysIntoOneAnswerKeepItsLength) {
   std::vector<ScriptedKey> keys;
-  for (int i = 0; i < 10000; ++i) keys.push_back({std::string(1, static_cast<char>('0' + i % 10))});
+  for (int i = 0; i < 10000; ++i) keys.push_back({Key{static_cast<char>('0' + i % 10)}});
   keys.push_back({keys::enter});
-  OffscreenConsole console(builds::mesh200.mode, std::move(keys));
+  Offscreen offscreen(builds::mesh200.mode, std::move(keys));
+  Console& console = offscreen.console;
   console.locate(18, 30);
   const std::size_t before = look();
   ASSERT_GT(before, 0u) << "the allocations are not counted";

@@ -24,7 +24,8 @@
 #include <string>
 
 #include "builds/all.h"
-#include "console/window.h"
+#include "console/console.h"
+#include "console/window/window.h"
 #include "program/run.h"
 
 namespace {
@@ -95,7 +96,8 @@ int main(int argc, char** argv) {
   }
   if (argc % 2 == 0) return bad_usage();
   try {
-    mesh::WindowConsole console(build->mode, mesh::WindowOptions{std::string(build->name), false});
+    mesh::WindowBackend window(build->mode, mesh::WindowOptions{std::string(build->name), false});
+    mesh::Console console(build->mode, window);
     Teller teller(console, holds);
     run_program(*build, console, &teller);
   } catch (const mesh::ConsoleStop& stop) {

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "console/key.h"
-#include "console/offscreen.h"
+#include "console/offscreen/offscreen.h"
 
 namespace mesh::fuzz {
 

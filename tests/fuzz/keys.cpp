@@ -13,7 +13,7 @@ Key plain_key(std::uint8_t b) {
     case 0x08: return keys::backspace;
     case 0x1B: return keys::escape;
     case 0x7F: return keys::left;
-    default: return Key(1, static_cast<char>(b));
+    default: return Key{static_cast<char>(b)};
   }
 }
 
@@ -22,7 +22,7 @@ Key plain_key(std::uint8_t b) {
 std::vector<ScriptedKey> keys_from_bytes(const std::uint8_t* data, std::size_t size) {
   std::vector<ScriptedKey> keys;
   int delay = 0;
-  const auto add = [&](Key key) { keys.push_back({std::move(key), delay}); };
+  const auto add = [&](Key key) { keys.push_back({key, delay}); };
   for (std::size_t i = 0; i < size; ++i) {
     const std::uint8_t b = data[i];
     if (b < 0x80) {
@@ -36,10 +36,10 @@ std::vector<ScriptedKey> keys_from_bytes(const std::uint8_t* data, std::size_t s
       case 2: add(keys::right); break;
       case 3: add(keys::down); break;
       case 4:
-        if (has_operand) add(Key{'\0', static_cast<char>(data[++i])});
+        if (has_operand) add(scan_code(static_cast<char>(data[++i])));
         break;
       case 5:
-        if (has_operand) add(Key(1, static_cast<char>(data[++i])));
+        if (has_operand) add(Key{static_cast<char>(data[++i])});
         break;
       case 6:
         if (has_operand) {
@@ -51,11 +51,11 @@ std::vector<ScriptedKey> keys_from_bytes(const std::uint8_t* data, std::size_t s
       case 8: add(keys::backspace); break;
       case 9: add(keys::escape); break;
       case 10: add(keys::enter); break;
-      case 11: add("."); break;
-      case 12: add("-"); break;
-      case 13: add("e"); break;
-      case 14: add(","); break;
-      case 15: add("\""); break;
+      case 11: add(Key{'.'}); break;
+      case 12: add(Key{'-'}); break;
+      case 13: add(Key{'e'}); break;
+      case 14: add(Key{','}); break;
+      case 15: add(Key{'"'}); break;
     }
   }
   return keys;
@@ -66,8 +66,8 @@ void TypedLine::follow(const Key& key, std::size_t capacity) {
     if (!text.empty()) text.pop_back();
   } else if (key == keys::escape) {
     text.clear();
-  } else if (key.size() == 1 && key[0] >= ' ' && key[0] <= '~' && text.size() < capacity) {
-    text.push_back(key[0]);
+  } else if (key.printable() && text.size() < capacity) {
+    text.push_back(key.character);
   }
 }
 
@@ -77,9 +77,11 @@ std::string describe(const Key& key) {
   if (key == keys::backspace) return "\\b";
   if (key == keys::left) return "\\l";
   if (key == keys::up) return "\\u";
-  if (key == "\\") return "\\\\";
+  if (key.is('\\')) return "\\\\";
   std::string text;
-  for (char c : key) {
+  const char bytes[] = {key.character, key.scan};
+  for (std::size_t i = 0; i < (key.scan == '\0' ? 1u : 2u); ++i) {
+    const char c = bytes[i];
     const auto u = static_cast<unsigned char>(c);
     if (u >= 0x20 && u <= 0x7E) {
       text += c;

@@ -58,23 +58,28 @@ struct Cell {
 };
 Cell cell(int linear) { return {linear / Screen::text_columns + 1, linear % Screen::text_columns + 1}; }
 
-// A console whose keys come from the fuzz input; it checks the editor's state each time the
-// editor asks for the next key, that is after each key has been handled.
-class EditorConsole final : public Console {
+// A backend whose keys come from the fuzz input; it checks the editor's state each time the
+// editor asks for the next key, that is after each key has been handled, on the screen as the
+// console last showed it.
+class EditorBackend final : public Backend {
  public:
-  EditorConsole(int mode, std::vector<ScriptedKey> keys) : Console(modes[mode]), keys_(std::move(keys)) {
-    screen() = noise(mode);
-  }
+  explicit EditorBackend(std::vector<ScriptedKey> keys) : keys_(std::move(keys)) {}
 
+  void show(const Screen& screen, Cursor cursor) override {
+    screen_ = &screen;
+    cursor_ = cursor;
+  }
   float clock() override { return 0.0f; }
   void pause(float) override {}
   void tone(float, float) override {}
-  void show() override {}
+  void report(std::string_view) override {}
   void end() override {}
 
   std::optional<Key> next_key(std::optional<float> timeout) override {
     FUZZ_CHECK(!timeout, "the line editor waits for its keys without a timeout");
-    FUZZ_CHECK(reading_line(), "the editor asks for a key but does not say it is reading a line");
+    FUZZ_CHECK(screen_ != nullptr && cursor_.visible, "the editor asks for a key but shows no text cursor");
+    FUZZ_CHECK(cursor_.row == screen().cursor_row() && cursor_.column == screen().cursor_column(),
+               "the text cursor shown is not the screen's cursor");
     if (delivered_ == 0) {
       start_ = (screen().cursor_row() - 1) * Screen::text_columns + (screen().cursor_column() - 1);
       capacity_ = std::min<std::size_t>(longest_answer, static_cast<std::size_t>(grid_cells - start_));
@@ -86,6 +91,8 @@ class EditorConsole final : public Console {
     if (delivered_ == keys_.size()) throw ConsoleStop{3, "the keys ran out"};
     return keys_[delivered_++].key;
   }
+
+  const Screen& screen() const { return *screen_; }
 
   // What the editor is expected to hold: its own reading of the keys.
   void follow(const Key& key) {
@@ -183,6 +190,8 @@ class EditorConsole final : public Console {
     return true;
   }
 
+  const Screen* screen_ = nullptr;  // as the console last showed it
+  Cursor cursor_;
   int start_ = 0;  // the answer's first cell, counted along the grid from 0
   std::size_t capacity_ = 0;
   TypedLine typed_;
@@ -205,7 +214,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const int row = 1 + data[1] % Screen::text_rows;
   const int column = 1 + data[2] % Screen::text_columns;
   const std::string prompt(data[3] % 100, 'P');
-  EditorConsole console(mode, keys_from_bytes(data + 4, size - 4));
+  EditorBackend backend(keys_from_bytes(data + 4, size - 4));
+  Console console(noise(mode), backend);
   console.locate(row, column);
 
   const int prompt_end = (row - 1) * Screen::text_columns + (column - 1) + static_cast<int>(prompt.size()) + 2;
@@ -218,22 +228,22 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   }
   FUZZ_CHECK(console.last_prompt() == prompt, "the last prompt is not the one shown");
   if (prompt_end < grid_cells) {
-    FUZZ_CHECK(console.start_ == prompt_end, "the answer does not start right after the prompt and \"? \"");
+    FUZZ_CHECK(backend.start_ == prompt_end, "the answer does not start right after the prompt and \"? \"");
   }
   // The keys ran out before Enter: the state was checked up to there, and the program ends.
   if (stop && stop->status == 3) return 0;
-  FUZZ_CHECK(!console.reading_line(), "the editor still says it is reading a line after it has returned");
+  FUZZ_CHECK(!backend.cursor_.visible, "the editor still shows its text cursor after it has returned");
 
-  const ParsedNumber expected = parse_number(console.typed_.text);
-  const std::string at = "line \"" + console.typed_.text + "\"";
+  const ParsedNumber expected = parse_number(backend.typed_.text);
+  const std::string at = "line \"" + backend.typed_.text + "\"";
   if (expected.overflow) {
     FUZZ_CHECK(stop && stop->status == 1 && stop->report == "Overflow", at + ": an answer beyond range must stop with Overflow");
     return 0;
   }
   FUZZ_CHECK(value.has_value(), at + ": read_number stopped: " + (stop ? stop->report : std::string()));
   FUZZ_CHECK(std::memcmp(&*value, &expected.value, sizeof(float)) == 0, at + ": the value is not the echoed line's number");
-  console.check_line(true, false);  // Enter changed no cell
-  const Cell last = cell(console.start_ + static_cast<int>(std::max<std::size_t>(console.typed_.text.size(), 1)) - 1);
+  backend.check_line(true, false);  // Enter changed no cell
+  const Cell last = cell(backend.start_ + static_cast<int>(std::max<std::size_t>(backend.typed_.text.size(), 1)) - 1);
   const Screen& s = console.screen();
   FUZZ_CHECK(s.cursor_column() == 1 && s.cursor_row() == std::min(last.row + 1, Screen::text_rows),
              at + ": after Enter the cursor is not at the start of the row below the answer");

@@ -18,7 +18,7 @@
 
 #include "builds/mesh200.h"
 #include "console/number.h"
-#include "console/offscreen.h"
+#include "console/offscreen/offscreen.h"
 #include "program/run.h"
 #include "tests/fuzz/check.h"
 
@@ -42,16 +42,21 @@ constexpr float default_line[12] = {5, 3, 8, 4, 4, 5, 5, 0, 0, 0, 0, 5};
 constexpr float default_dot[12] = {32, 32, 32, 32, 32, 32, 32, 16, 16, 32, 16, 32};
 constexpr float default_angle[12] = {70, 75, 70, 75, 75, 70, 70, 75, 65, 70, 75, 70};
 
-// The offscreen console, following what is typed into each answer.
-class TypingConsole final : public OffscreenConsole {
+// The offscreen backend, following what is typed into each answer: a key counts as typed into
+// the line of the prompt the console last asked while the console shows its text cursor.
+class TypingBackend final : public OffscreenBackend {
  public:
-  using OffscreenConsole::OffscreenConsole;
+  using OffscreenBackend::OffscreenBackend;
 
+  void show(const Screen& screen, Cursor cursor) override {
+    reading_ = cursor.visible;
+    OffscreenBackend::show(screen, cursor);
+  }
   std::optional<Key> next_key(std::optional<float> timeout) override {
-    std::optional<Key> key = OffscreenConsole::next_key(timeout);
-    if (key && reading_line()) {
+    std::optional<Key> key = OffscreenBackend::next_key(timeout);
+    if (key && reading_) {
       if (*key == keys::enter) {
-        answers[last_prompt()] = typed.text;
+        answers[console->last_prompt()] = typed.text;
         typed = {};
       } else {
         typed.follow(*key, 255);
@@ -60,15 +65,19 @@ class TypingConsole final : public OffscreenConsole {
     return key;
   }
 
+  const Console* console = nullptr;            // the console on this backend, for its prompts
   std::map<std::string, std::string> answers;  // by prompt, for the run of a demonstration
   TypedLine typed;
+
+ private:
+  bool reading_ = false;
 };
 
 bool same(float a, float b) { return std::memcmp(&a, &b, sizeof a) == 0; }
 
 class Watcher final : public RunObserver {
  public:
-  explicit Watcher(TypingConsole& console) : console_(console) {}
+  Watcher(TypingBackend& backend, const Console& console) : backend_(backend), console_(console) {}
 
   void run_started(int demo) override {
     if (runs_ == run_limit) throw ConsoleStop{bounded_status, "enough runs for one input"};
@@ -82,7 +91,7 @@ class Watcher final : public RunObserver {
     }
     ++runs_;
     demo_ = demo;
-    console_.answers.clear();
+    backend_.answers.clear();
     chose_ = false;
     entered_ = drawn_ = false;
   }
@@ -94,8 +103,8 @@ class Watcher final : public RunObserver {
     FUZZ_CHECK(p.line_density_asked == asks_line_density(demo), at + ": the line density is asked wrongly");
     const std::size_t d = static_cast<std::size_t>(demo - 1);
     const auto typed = [&](const std::string& prompt) {
-      const auto answer = console_.answers.find(prompt);
-      FUZZ_CHECK(answer != console_.answers.end(), at + ": no answer typed at \"" + prompt + "\"");
+      const auto answer = backend_.answers.find(prompt);
+      FUZZ_CHECK(answer != backend_.answers.end(), at + ": no answer typed at \"" + prompt + "\"");
       const ParsedNumber n = parse_number(answer->second);
       FUZZ_CHECK(!n.overflow, at + ": the answer \"" + answer->second + "\" is beyond range but did not stop");
       return n.value;
@@ -128,7 +137,7 @@ class Watcher final : public RunObserver {
   void picture_drawn(int demo) override {
     FUZZ_CHECK(demo == demo_ && entered_ && !drawn_, "a picture drawn out of turn");
     drawn_ = true;
-    tones_before_ = console_.tones().size();
+    tones_before_ = backend_.tones().size();
   }
 
   void choice_shown(int demo) override {
@@ -144,7 +153,7 @@ class Watcher final : public RunObserver {
   // The tones since the picture was complete: at least one, each 1.5 s after the one before
   // (to the next clock tick), or just after midnight.
   void check_signal(const std::string& at) const {
-    const auto& tones = console_.tones();
+    const auto& tones = backend_.tones();
     FUZZ_CHECK(tones.size() > tones_before_, at + ": no tone after the picture");
     for (std::size_t i = tones_before_; i < tones.size(); ++i) {
       FUZZ_CHECK(tones[i].frequency == 1000 && tones[i].ticks == 2, at + ": a tone that is not 1000 Hz for 2 ticks");
@@ -162,7 +171,8 @@ class Watcher final : public RunObserver {
   bool chose() const { return chose_; }
 
  private:
-  TypingConsole& console_;
+  TypingBackend& backend_;
+  const Console& console_;
   int runs_ = 0;
   int demo_ = 0;
   bool chose_ = false, entered_ = false, drawn_ = false;
@@ -179,18 +189,20 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   using namespace mesh::fuzz;
   if (size < 1) return 0;
   const double start = data[0] < 0x80 ? 43200.0 + data[0] : 86400.0 - (data[0] & 0x7F) * 0.25;
-  TypingConsole console(builds::mesh200.mode, keys_from_bytes(data + 1, size - 1), start);
-  Watcher watcher(console);
+  TypingBackend backend(keys_from_bytes(data + 1, size - 1), start);
+  Console console(builds::mesh200.mode, backend);
+  backend.console = &console;
+  Watcher watcher(backend, console);
   try {
     run_program(builds::mesh200, console, &watcher);
   } catch (const ConsoleStop& stop) {
-    FUZZ_CHECK(!console.ended(), "the console ended, but the program did not stop through E");
-    FUZZ_CHECK(stop.status == OffscreenConsole::keys_ran_out || stop.status == bounded_status ||
+    FUZZ_CHECK(!backend.ended(), "the console ended, but the program did not stop through E");
+    FUZZ_CHECK(stop.status == OffscreenBackend::keys_ran_out || stop.status == bounded_status ||
                    (stop.status == 1 && stop.report == "Overflow"),
                "an unexpected stop: " + std::to_string(stop.status) + " " + stop.report);
     return 0;
   }
-  FUZZ_CHECK(console.ended() && watcher.chose(), "the program returned without E at a choice");
+  FUZZ_CHECK(backend.ended() && watcher.chose(), "the program returned without E at a choice");
   for (std::uint8_t v : console.screen().pixels()) FUZZ_CHECK(v == 0, "the screen is not clear after E");
   return 0;
 }

@@ -1,4 +1,4 @@
-#include "console/window_x11.h"
+#include "console/window/x11.h"
 
 #include <SDL.h>
 #include <SDL_syswm.h>

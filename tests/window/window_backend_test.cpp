@@ -1,6 +1,6 @@
-// The window console under SDL's dummy video and audio drivers (unless the run chooses others):
+// The window backend under SDL's dummy video and audio drivers (unless the run chooses others):
 // the keys that reach the program, the keyboard buffer, the stops (a closed window, a signal, an
-// error report), the clock, and a whole run against the offscreen console.
+// error report), the clock, the speaker, and a whole run against the offscreen backend.
 #include <gtest/gtest.h>
 #include <pthread.h>
 #include <signal.h>
@@ -17,8 +17,9 @@
 #include "builds/mesh200.h"
 #include "builds/mesh350.h"
 #include "builds/meshsolo.h"
-#include "console/offscreen.h"
-#include "console/window.h"
+#include "console/console.h"
+#include "console/offscreen/offscreen.h"
+#include "console/window/window.h"
 #include "program/run.h"
 
 namespace mesh {
@@ -60,32 +61,34 @@ SDL_Event window_closed() {
 }
 
 // A key as a person types it: the key press, and for a printable key its character as text.
-void type(const Key& key) {
+void type(Key key) {
   if (key == keys::enter) return push(key_down(SDLK_RETURN));
   if (key == keys::escape) return push(key_down(SDLK_ESCAPE));
   if (key == keys::backspace) return push(key_down(SDLK_BACKSPACE));
   if (key == keys::left) return push(key_down(SDLK_LEFT));
   if (key == keys::up) return push(key_down(SDLK_UP));
-  push(key_down(static_cast<SDL_Keycode>(key[0])));
-  push(text(key.c_str()));
+  push(key_down(static_cast<SDL_Keycode>(key.character)));
+  const char typed[] = {key.character, '\0'};
+  push(text(typed));
 }
 
 std::string printable(const std::optional<Key>& key) {
   if (!key) return "nothing";
-  std::string s;
-  for (char c : *key) s += c == '\0' ? std::string("NUL ") : std::string(1, c);
-  return s;
+  if (key->scan != '\0') return std::string("NUL ") + key->scan;
+  return std::string(1, key->character);
 }
 
-std::vector<Key> keys_waiting(WindowConsole& console) {
+std::optional<Key> poll(WindowBackend& window) { return window.next_key(0.0f); }
+
+std::vector<Key> keys_waiting(WindowBackend& window) {
   std::vector<Key> taken;
-  while (std::optional<Key> key = console.poll_key()) taken.push_back(*key);
+  while (std::optional<Key> key = poll(window)) taken.push_back(*key);
   return taken;
 }
 
-class WindowConsoleTest : public ::testing::Test {
+class WindowBackendTest : public ::testing::Test {
  protected:
-  WindowConsole console{builds::mesh200.mode, {"mesh200"}};
+  WindowBackend window{builds::mesh200.mode, {"mesh200"}};
 };
 
 struct KeyCase {
@@ -94,13 +97,13 @@ struct KeyCase {
   std::optional<Key> expected;
 };
 
-Key scan(char code) { return std::string{'\0', code}; }
+Key scan(char code) { return scan_code(code); }
 
-TEST_F(WindowConsoleTest, KeysReachTheProgramAsOneOrTwoCharacters) {
+TEST_F(WindowBackendTest, KeysReachTheProgramAsOneOrTwoCharacters) {
   const KeyCase cases[] = {
-      {"a typed letter", text("a"), Key("a")},
-      {"a tilde", text("~"), Key("~")},
-      {"a blank", text(" "), Key(" ")},
+      {"a typed letter", text("a"), Key{'a'}},
+      {"a tilde", text("~"), Key{'~'}},
+      {"a blank", text(" "), Key{' '}},
       {"a letter's key press alone (its text is the key)", key_down(SDLK_a), std::nullopt},
       {"a character beyond ASCII", text("\xC3\xA9"), std::nullopt},
       {"Enter", key_down(SDLK_RETURN), keys::enter},
@@ -129,68 +132,70 @@ TEST_F(WindowConsoleTest, KeysReachTheProgramAsOneOrTwoCharacters) {
   };
   for (const KeyCase& c : cases) {
     push(c.event);
-    EXPECT_EQ(printable(console.poll_key()), printable(c.expected)) << c.what;
-    EXPECT_EQ(printable(console.poll_key()), "nothing") << "after " << c.what;
+    EXPECT_EQ(printable(poll(window)), printable(c.expected)) << c.what;
+    EXPECT_EQ(printable(poll(window)), "nothing") << "after " << c.what;
   }
 }
 
-TEST_F(WindowConsoleTest, AltEnterAndF11SwitchTheFullScreenOnAndOff) {
+TEST_F(WindowBackendTest, AltEnterAndF11SwitchTheFullScreenOnAndOff) {
   const SDL_Event presses[] = {key_down(SDLK_F11), key_down(SDLK_F11), key_down(SDLK_RETURN, KMOD_RALT),
                                key_down(SDLK_KP_ENTER, KMOD_LALT)};
   bool expected = false;
   for (const SDL_Event& press : presses) {
     push(press);
-    EXPECT_EQ(console.poll_key(), std::nullopt);
+    EXPECT_EQ(poll(window), std::nullopt);
     expected = !expected;
-    EXPECT_EQ(console.fullscreen(), expected);
+    EXPECT_EQ(window.fullscreen(), expected);
   }
   push(key_down(SDLK_F11, KMOD_NONE, 1));  // held down: no flicker
-  console.poll_key();
-  EXPECT_FALSE(console.fullscreen());
+  poll(window);
+  EXPECT_FALSE(window.fullscreen());
 }
 
-TEST_F(WindowConsoleTest, TextOfSeveralCharactersGivesAKeyEach) {
+TEST_F(WindowBackendTest, TextOfSeveralCharactersGivesAKeyEach) {
   push(text("1e5"));
-  EXPECT_EQ(keys_waiting(console), (std::vector<Key>{"1", "e", "5"}));
+  EXPECT_EQ(keys_waiting(window), (std::vector<Key>{Key{'1'}, Key{'e'}, Key{'5'}}));
 }
 
-TEST_F(WindowConsoleTest, TheBufferHoldsFifteenKeysAndDropsFurtherOnes) {
+TEST_F(WindowBackendTest, TheBufferHoldsFifteenKeysAndDropsFurtherOnes) {
   const std::string typed = "abcdefghijklmnopqrst";  // 20 keys while the program was busy
   for (char c : typed) push(text(std::string(1, c).c_str()));
   std::vector<Key> expected;
-  for (char c : typed.substr(0, WindowConsole::keyboard_buffer_keys)) expected.emplace_back(1, c);
-  EXPECT_EQ(keys_waiting(console), expected);
+  for (char c : typed.substr(0, WindowBackend::keyboard_buffer_keys)) expected.push_back(Key{c});
+  EXPECT_EQ(keys_waiting(window), expected);
 }
 
-TEST_F(WindowConsoleTest, AWaitWithATimeoutEndsWithoutAKey) {
-  EXPECT_EQ(console.next_key(0.05f), std::nullopt);
+TEST_F(WindowBackendTest, AWaitWithATimeoutEndsWithoutAKey) {
+  EXPECT_EQ(window.next_key(0.05f), std::nullopt);
   push(text("k"));
-  EXPECT_EQ(console.next_key(5.0f), std::optional<Key>("k"));
+  EXPECT_EQ(window.next_key(5.0f), Key{'k'});
 }
 
 // Closing the window stops the program from every wait, and from a picture being drawn.
-TEST(WindowConsoleStops, ClosingTheWindowStopsEveryWait) {
+TEST(WindowBackendStops, ClosingTheWindowStopsEveryWait) {
   struct Case {
     const char* what;
     SDL_Event close;
-    void (*wait)(WindowConsole&);
+    void (*wait)(Console&);
   };
   const Case cases[] = {
-      {"a wait for a key", window_closed(), [](WindowConsole& c) { c.wait_key(); }},
-      {"a poll", window_closed(), [](WindowConsole& c) { c.poll_key(); }},
-      {"a pause", window_closed(), [](WindowConsole& c) { c.pause(30); }},
-      {"a typed line", window_closed(), [](WindowConsole& c) { c.read_number("Dot density"); }},
+      {"a wait for a key", window_closed(), [](Console& c) { c.wait_key(); }},
+      {"a poll", window_closed(), [](Console& c) { c.poll_key(); }},
+      {"a pause", window_closed(), [](Console& c) { c.pause(30); }},
+      {"a typed line", window_closed(), [](Console& c) { c.read_number("Dot density"); }},
       {"a picture", window_closed(),
-       [](WindowConsole& c) {
+       [](Console& c) {
          plot::Stores stores;
          const SurfaceParameters p{true, 8, 64, 70, plot::prepare_angle<float>(70)};
-         builds::mesh200.draw(1, plot_input(builds::mesh200, 1, p), stores, c.screen());
+         Canvas canvas = c.canvas();
+         builds::mesh200.arithmetic.draw(1, plot_input(builds::mesh200, 1, p), stores, canvas);
        }},
-      {"the last window gone (quit)", SDL_Event{.type = SDL_QUIT}, [](WindowConsole& c) { c.wait_key(); }},
-      {"Alt+F4", key_down(SDLK_F4, KMOD_LALT), [](WindowConsole& c) { c.wait_key(); }},
+      {"the last window gone (quit)", SDL_Event{.type = SDL_QUIT}, [](Console& c) { c.wait_key(); }},
+      {"Alt+F4", key_down(SDLK_F4, KMOD_LALT), [](Console& c) { c.wait_key(); }},
   };
   for (const Case& c : cases) {
-    WindowConsole console(builds::mesh200.mode, {"mesh200"});
+    WindowBackend window(builds::mesh200.mode, {"mesh200"});
+    Console console(builds::mesh200.mode, window);
     push(c.close);
     try {
       c.wait(console);
@@ -201,16 +206,16 @@ TEST(WindowConsoleStops, ClosingTheWindowStopsEveryWait) {
   }
 }
 
-TEST(WindowConsoleStops, SignalsStopAWaitWithTheirOwnStatus) {
+TEST(WindowBackendStops, SignalsStopAWaitWithTheirOwnStatus) {
   for (const int number : {SIGINT, SIGTERM}) {
     {
-      WindowConsole console(builds::mesh200.mode, {"mesh200"});
+      WindowBackend window(builds::mesh200.mode, {"mesh200"});
       std::thread sender([number] {
         std::this_thread::sleep_for(std::chrono::milliseconds(100));
         kill(getpid(), number);  // to the process, as from outside
       });
       try {
-        console.wait_key();
+        window.next_key(std::nullopt);
         ADD_FAILURE() << "no stop";
       } catch (const ConsoleStop& stop) {
         EXPECT_EQ(stop.status, 128 + number);
@@ -227,14 +232,15 @@ TEST(WindowConsoleStops, SignalsStopAWaitWithTheirOwnStatus) {
 // An answer beyond the single-precision range: the report is on the screen and on stderr, and
 // the window stays until a key pressed after the report, or until it is closed; either way the
 // stop's status is 1.
-TEST(WindowConsoleStops, AnErrorReportWaitsForAKeyOrTheWindowsClose) {
+TEST(WindowBackendStops, AnErrorReportWaitsForAKeyOrTheWindowsClose) {
   struct Case {
     const char* what;
     SDL_Event ends_the_wait;
   };
   const Case cases[] = {{"a key", text("q")}, {"the window's close", window_closed()}};
   for (const Case& c : cases) {
-    WindowConsole console(builds::mesh200.mode, {"mesh200"});
+    WindowBackend window(builds::mesh200.mode, {"mesh200"});
+    Console console(builds::mesh200.mode, window);
     for (const char* k : {"1", "e", "3", "9"}) push(text(k));
     push(key_down(SDLK_RETURN));
     push(text("z"));  // typed ahead: it does not end the wait
@@ -260,13 +266,13 @@ TEST(WindowConsoleStops, AnErrorReportWaitsForAKeyOrTheWindowsClose) {
   }
 }
 
-TEST_F(WindowConsoleTest, TheClockReadsLocalTimeInTicks) {
+TEST_F(WindowBackendTest, TheClockReadsLocalTimeInTicks) {
   const char* zone = std::getenv("TZ");
   const std::string saved = zone ? zone : "";
   const auto at = [&](const char* tz) {
     setenv("TZ", tz, 1);
     tzset();
-    return console.clock();
+    return window.clock();
   };
   const float utc = at("UTC0");
   const float east = at("<+05>-5");  // five hours ahead of UTC
@@ -342,14 +348,14 @@ TEST(WindowSpeaker, PlaysWholeCyclesOfASquareWave) {
   for (const ToneCase& c : cases) {
     Recording recording;
     {
-      WindowConsole console(builds::mesh200.mode, {"mesh200"});
-      ASSERT_TRUE(console.has_speaker()) << SDL_GetError();
-      console.tone(1000, 2);
+      WindowBackend window(builds::mesh200.mode, {"mesh200"});
+      ASSERT_TRUE(window.has_speaker()) << SDL_GetError();
+      window.tone(1000, 2);
       if (c.second_tone_after >= 0) {
-        console.pause(c.second_tone_after);
-        console.tone(1000, 2);
+        window.pause(c.second_tone_after);
+        window.tone(1000, 2);
       }
-      console.pause(0.4f);
+      window.pause(0.4f);
     }
     const auto runs = runs_of(recording.samples());
     ASSERT_FALSE(runs.empty()) << c.what << ": silence";
@@ -367,48 +373,50 @@ TEST(WindowSpeaker, PlaysWholeCyclesOfASquareWave) {
 // --- A whole run, typed by a person at each step ------------------------------------------------
 // The answers use the line editor: "79", Backspace, Enter gives 7; "20", Left, "4" gives 24;
 // "30", Esc, "45" gives 45. Then any key ends the signal and E exits.
-const std::vector<Key> answers = {"7", "9", keys::backspace, keys::enter, "2", "0", keys::left, "4",
-                                  keys::enter, "3", "0", keys::escape, "4", "5", keys::enter};
+const std::vector<Key> answers = {Key{'7'}, Key{'9'}, keys::backspace, keys::enter, Key{'2'},
+                                  Key{'0'}, keys::left,     Key{'4'},    keys::enter, Key{'3'},
+                                  Key{'0'}, keys::escape,   Key{'4'},    Key{'5'},    keys::enter};
 constexpr const char* answer_script = "79\\b\\n20\\l4\\n30\\e45\\n";
 
 class Recorder : public RunObserver {
  public:
-  Recorder(Console& console, WindowConsole* window) : console_(console), window_(window) {}
+  Recorder(const Console& console, WindowBackend* window) : console_(console), window_(window) {}
   void run_started(int) override {
     if (!window_) return;
     for (const Key& k : answers) type(k);
   }
   void parameters_entered(int, const SurfaceParameters&) override { entries.push_back(console_.screen()); }
   void picture_drawn(int) override {
-    if (window_) type("x");
+    if (window_) type(Key{'x'});
   }
   void choice_shown(int demo) override {
     choices.push_back(console_.screen());
     if (window_) {
       shown.push_back(window_->shown_image());
-      type(demo == 1 ? "N" : "e");
+      type(demo == 1 ? Key{'N'} : Key{'e'});
     }
   }
   std::vector<Screen> entries, choices;
   std::vector<DisplayImage> shown;
 
  private:
-  Console& console_;
-  WindowConsole* window_;
+  const Console& console_;
+  WindowBackend* window_;
 };
 
 // Demonstrations 1 and 2 (N), then E: the window console's screens are the offscreen
 // console's, pixel for pixel, and the window shows them as the scaler makes them.
-TEST(WindowConsoleRun, ShowsWhatTheOffscreenConsoleShowsForTheSameKeys) {
+TEST(WindowBackendRun, ShowsWhatTheOffscreenBackendShowsForTheSameKeys) {
   const std::string script = std::string(answer_script) + "xN" + answer_script + "xe";
   for (const Build* build : {&builds::mesh200, &builds::mesh350, &builds::meshsolo}) {
-    OffscreenConsole offscreen(build->mode, parse_key_script(script));
-    Recorder expected(offscreen, nullptr);
-    run_program(*build, offscreen, &expected);
+    Offscreen offscreen(build->mode, parse_key_script(script));
+    Recorder expected(offscreen.console, nullptr);
+    run_program(*build, offscreen.console, &expected);
 
-    WindowConsole window(build->mode, {std::string(build->name)});
-    Recorder got(window, &window);
-    run_program(*build, window, &got);
+    WindowBackend window(build->mode, {std::string(build->name)});
+    Console console(build->mode, window);
+    Recorder got(console, &window);
+    run_program(*build, console, &got);
 
     ASSERT_EQ(got.entries.size(), expected.entries.size()) << build->name;
     ASSERT_EQ(got.choices.size(), expected.choices.size()) << build->name;

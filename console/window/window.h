@@ -1,19 +1,20 @@
 #pragma once
-// The console in a window on the desktop (SDL2): the screen shown at the 4:3 shape of the period
-// monitor, the keyboard with its buffer of 15 keys, the speaker as a square wave, the clock of the
-// day. Every wait blocks on the window's events with a timeout; closing the window or a SIGINT or
-// SIGTERM stops the program from whatever it waits for, and from a picture being drawn.
+// The window backend (SDL2): the screen shown in a window at the 4:3 shape of the period
+// monitor, the keyboard with its buffer of 15 keys, the speaker as a square wave, the clock of
+// the day. Every wait blocks on the window's events with a timeout; closing the window or a
+// SIGINT or SIGTERM stops the program from whatever it waits for, and from a picture being drawn.
 #include <chrono>
 #include <cstdint>
-#include <deque>
 #include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
-#include "console/console.h"
+#include "console/backend.h"
 #include "console/display_scale.h"
+#include "console/key_buffer.h"
+#include "console/window/speaker.h"
 
 struct SDL_Window;
 struct SDL_Renderer;
@@ -22,6 +23,10 @@ union SDL_Event;
 
 namespace mesh {
 
+namespace window {
+class SignalWatch;
+}
+
 struct WindowOptions {
   std::string title;  // the program's name: the window's title and the start of its reports
   // Stop at start unless the display itself can show the screen's mode: at least its size in
@@ -29,73 +34,73 @@ struct WindowOptions {
   bool needs_whole_mode = false;
 };
 
-// Statuses of the stops a window console throws (ConsoleStop::status), which the programs
+// Statuses of the stops a window backend throws (ConsoleStop::status), which the programs
 // return as their exit status.
 inline constexpr int window_closed_status = 0;      // the user closed the window
 inline constexpr int no_window_status = 1;          // no display, or one that cannot show the mode
 inline constexpr int stopped_by_signal_status = 128;  // plus the number of the signal
 
-class WindowSpeaker;
-class SignalWatch;
-
-class WindowConsole final : public Console, private Screen::DrawingWatcher {
+class WindowBackend final : public Backend {
  public:
-  // Opens the window and the speaker (a display without sound gives a silent console). Throws
-  // ConsoleStop{no_window_status, reason} when there is no display or it cannot show the mode.
-  // One window console at a time.
-  WindowConsole(const ScreenMode& mode, WindowOptions options);
-  ~WindowConsole() override;
+  // Opens the window for a screen of the given mode. Throws ConsoleStop{no_window_status,
+  // reason} when there is no display or it cannot show the mode. One window at a time.
+  WindowBackend(const ScreenMode& mode, WindowOptions options);
+  ~WindowBackend() override;
+  WindowBackend(const WindowBackend&) = delete;
+  WindowBackend& operator=(const WindowBackend&) = delete;
 
+  void show(const Screen& screen, Cursor cursor) override;
+  std::optional<Key> next_key(std::optional<float> timeout_seconds) override;
   float clock() override;
   void pause(float seconds) override;
-  std::optional<Key> next_key(std::optional<float> timeout_seconds) override;
   void tone(float frequency, float ticks) override;
-  void show() override;
+  // The report goes to stderr as well, and the window stays until a key is pressed or the
+  // window is closed.
+  void report(std::string_view report) override;
   void end() override;
 
   static constexpr std::size_t keyboard_buffer_keys = 15;  // further keys are dropped
 
-  bool has_speaker();  // a sound device was found (opening it if that has not happened yet)
+  bool has_speaker() { return speaker_.works(); }  // a sound device can be opened
+  bool speaker_open() const { return speaker_.is_open(); }
   // What the window shows now, read back from it: the whole output in pixels (on a high-density
   // display more pixels than the window has points), the screen in its 4:3 rectangle.
   DisplayImage shown_image();
-  PictureRect picture() const { return picture_; }
   void toggle_fullscreen();  // Alt+Enter and F11: the whole display, or the window again
   bool fullscreen() const;
 
- protected:
-  // The report is on the screen: it goes to stderr as well, and the window stays until a key is
-  // pressed or the window is closed.
-  void report_shown(std::string_view report) override;
-
  private:
-  void drawing() override;
   void close_display();
   void destroy_window();
   void drop_texture();  // the texture is made again at the next present
-  WindowSpeaker& speaker();
 
   // Takes the events that have arrived, without waiting; then stops if the window was closed
   // or a signal came.
   void take_events();
-  // Waits up to `timeout` for events and takes them (see take_events).
-  void wait_for_events(std::chrono::steady_clock::duration timeout);
+  // Waits until `until` at most for events and takes them (see take_events); closes the
+  // speaker on the way when it has fallen idle.
+  void wait_for_events(std::optional<std::chrono::steady_clock::time_point> until);
   void handle(const SDL_Event& event);
   void buffer_key(Key key);
   void stop_if_asked();
 
-  // Brings the window up to date with the screen and the text cursor.
+  // Brings the window up to date with the screen last shown and its text cursor.
   void present();
-  void present_if_due();
   void fit_to_output();
   void draw_frame();
 
   std::string title_;
+  ScreenMode mode_;
+  std::unique_ptr<window::SignalWatch> signals_;
+  window::Speaker speaker_;
   SDL_Window* window_ = nullptr;
   SDL_Renderer* renderer_ = nullptr;
   SDL_Texture* texture_ = nullptr;
-  std::unique_ptr<WindowSpeaker> speaker_;
-  std::unique_ptr<SignalWatch> signals_;
+
+  // What the program last showed: its screen (the console's own, which stands as shown until
+  // the next show) and the text cursor.
+  const Screen* screen_ = nullptr;
+  Cursor cursor_;
 
   int output_width_ = 0;
   int output_height_ = 0;
@@ -106,17 +111,11 @@ class WindowConsole final : public Console, private Screen::DrawingWatcher {
   std::vector<std::uint32_t> picture_pixels_;
   std::vector<std::uint8_t> shown_pixels_;  // the screen as the window shows it now
   bool redraw_all_ = true;                  // the window has lost or changed what it shows
-  struct Cursor {
-    bool visible = false;
-    int row = 0;
-    int column = 0;
-    bool operator==(const Cursor&) const = default;
-  };
   Cursor shown_cursor_;
   std::chrono::steady_clock::time_point last_present_{};
-  std::chrono::steady_clock::duration drawing_refresh_ = std::chrono::milliseconds(25);
+  std::chrono::steady_clock::duration refresh_ = std::chrono::milliseconds(25);
 
-  std::deque<Key> keys_;
+  KeyBuffer<keyboard_buffer_keys> keys_;
   bool closed_ = false;
   bool waiting_for_report_key_ = false;
   bool report_key_pressed_ = false;

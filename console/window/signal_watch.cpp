@@ -1,0 +1,66 @@
+#include "console/window/signal_watch.h"
+
+#include <SDL_events.h>
+#include <pthread.h>
+
+#include <cstdlib>
+
+namespace mesh::window {
+
+namespace {
+
+sigset_t stop_signals() {
+  sigset_t signals;
+  sigemptyset(&signals);
+  sigaddset(&signals, SIGINT);
+  sigaddset(&signals, SIGTERM);
+  return signals;
+}
+
+}  // namespace
+
+void hold_stop_signals() {
+  const sigset_t signals = stop_signals();
+  pthread_sigmask(SIG_BLOCK, &signals, nullptr);
+}
+
+SignalWatch::SignalWatch() : signals_(stop_signals()) {
+  pthread_sigmask(SIG_BLOCK, &signals_, &previous_);
+  thread_ = std::thread([this] { watch(); });
+}
+
+SignalWatch::~SignalWatch() {
+  stopping_ = true;
+  pthread_kill(thread_.native_handle(), SIGTERM);
+  thread_.join();
+  pthread_sigmask(SIG_SETMASK, &previous_, nullptr);
+}
+
+void SignalWatch::wake_events(bool on) {
+  const std::lock_guard<std::mutex> lock(waking_);
+  wake_events_ = on;
+}
+
+void SignalWatch::watch() {
+  for (;;) {
+    int number = 0;
+    if (sigwait(&signals_, &number) != 0) continue;
+    if (stopping_) return;
+    if (caught_.exchange(number) != 0) std::_Exit(128 + number);
+    const std::lock_guard<std::mutex> lock(waking_);
+    if (!wake_events_) continue;
+    SDL_Event wake{};
+    wake.type = SDL_USEREVENT;
+    SDL_PushEvent(&wake);
+  }
+}
+
+std::string signal_name(int number) {
+  switch (number) {
+    case SIGINT: return "SIGINT";
+    case SIGTERM: return "SIGTERM";
+    default: return "signal " + std::to_string(number);
+  }
+}
+
+}  // namespace mesh::window
