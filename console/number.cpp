@@ -1,6 +1,5 @@
 #include "console/number.h"
 
-#include <charconv>
 #include <cmath>
 #include <cstdlib>
 #include <string>
@@ -54,16 +53,14 @@ ParsedNumber parse_number(std::string_view answer) {
   const bool negative = number.front() == '-';
   if (number.front() == '+' || negative) number.remove_prefix(1);
 
-  float magnitude = 0.0f;
-  const auto [end, error] = std::from_chars(number.data(), number.data() + number.size(), magnitude);
-  if (error == std::errc::result_out_of_range) {
-    // Either too large for a float or too small: tell them apart in the widest type.
-    const long double wide = std::strtold(std::string(number).c_str(), nullptr);
-    if (wide >= 1.0L) return {0.0f, true};
-    magnitude = static_cast<float>(wide);
-  } else if (error != std::errc{} || end != number.data() + number.size()) {
-    return {};
-  }
+  // strtof rounds the decimal text once, to the nearest float (to infinity beyond the range,
+  // to a subnormal or zero below it). The program never leaves the "C" locale, so its decimal
+  // point is '.'; the prefix has the form of a number, so strtof reads all of it.
+  const std::string text(number);
+  char* end = nullptr;
+  const float magnitude = std::strtof(text.c_str(), &end);
+  if (end != text.c_str() + text.size()) return {};
+  if (std::isinf(magnitude)) return {0.0f, true};
   return {negative ? -magnitude : magnitude, false};
 }
 
