@@ -53,7 +53,7 @@ void OffscreenBackend::pause(float seconds) {
 std::optional<Key> OffscreenBackend::next_key(std::optional<float> timeout_seconds) {
   if (!key_waiting()) {
     if (keys_left() == 0 && !timeout_seconds) run_out();
-    const std::int64_t timeout = timeout_seconds ? std::max<std::int64_t>(0, steps_for(*timeout_seconds)) : 0;
+    const std::int64_t timeout = timeout_seconds ? std::max<std::int64_t>(0, steps_for(static_cast<double>(*timeout_seconds))) : 0;
     if (keys_left() == 0 || (timeout_seconds && arrival(keys_[next_]) > elapsed_ + timeout)) {
       elapsed_ += timeout;  // no key comes in time
       return std::nullopt;
