@@ -23,6 +23,19 @@ PictureRect picture_rect(int output_width, int output_height) {
   return r;
 }
 
+PictureRect text_cursor_bar(const ScreenMode& mode, PictureRect picture, int row, int column) {
+  const int left = (column - 1) * 8;
+  const int bottom = std::min(row * mode.font->height, mode.height);
+  const auto across = [&](int x) {
+    return picture.x + static_cast<int>(std::int64_t{x} * picture.width / mode.width);
+  };
+  const auto down = [&](int y) {
+    return picture.y + static_cast<int>(std::int64_t{y} * picture.height / mode.height);
+  };
+  const int top = down(bottom - 2);
+  return {across(left), top, std::max(1, across(left + 8) - across(left)), std::max(1, down(bottom) - top)};
+}
+
 // Output index o covers the source interval [o·S/P, (o+1)·S/P); measured in units of 1/P of a
 // source pixel, that is [o·S, (o+1)·S), and source pixel s is [s·P, (s+1)·P). Each weight is the
 // overlap, rounded so that the weights of an output index add up to exactly `weight_one`.

@@ -27,6 +27,10 @@ struct PictureRect {
 // the output is a black border (left and right of a wide output, above and below a tall one).
 PictureRect picture_rect(int output_width, int output_height);
 
+// The text cursor as it is drawn over the picture: the two bottom pixel rows of the text cell at
+// (row, column), counted from 1, in the picture rectangle `picture`, at least a pixel each way.
+PictureRect text_cursor_bar(const ScreenMode& mode, PictureRect picture, int row, int column);
+
 // A picture pixel as 0x00RRGGBB.
 constexpr std::uint32_t pack_rgb(Rgb c) {
   return (std::uint32_t{c.r} << 16) | (std::uint32_t{c.g} << 8) | std::uint32_t{c.b};

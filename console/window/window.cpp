@@ -390,14 +390,9 @@ void WindowBackend::draw_frame() {
   SDL_RenderCopy(renderer_, texture_, nullptr, &where);
   if (!shown_cursor_.visible) return;
 
-  // The text cursor: the two bottom pixel rows of its cell, drawn over the picture only.
-  const int cell_height = mode_.font->height;
-  const int left = (shown_cursor_.column - 1) * 8;
-  const int bottom = std::min(shown_cursor_.row * cell_height, mode_.height);
-  const auto across = [&](int x) { return picture_.x + static_cast<int>(std::int64_t{x} * picture_.width / mode_.width); };
-  const auto down = [&](int y) { return picture_.y + static_cast<int>(std::int64_t{y} * picture_.height / mode_.height); };
-  const int top = down(bottom - 2);
-  const SDL_Rect bar{across(left), top, std::max(1, across(left + 8) - across(left)), std::max(1, down(bottom) - top)};
+  // The text cursor, drawn over the picture only.
+  const PictureRect cursor = text_cursor_bar(mode_, picture_, shown_cursor_.row, shown_cursor_.column);
+  const SDL_Rect bar{cursor.x, cursor.y, cursor.width, cursor.height};
   const Rgb ink = palette(mode_.colours)[static_cast<std::size_t>(mode_.colours - 1)];
   SDL_SetRenderDrawColor(renderer_, ink.r, ink.g, ink.b, 255);
   SDL_RenderFillRect(renderer_, &bar);
