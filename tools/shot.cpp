@@ -71,6 +71,14 @@ class Recorder : public RunObserver {
 
   const std::string& write_failure() const { return write_failure_; }
 
+  // An error report stands on the screen: it is saved as NNN-demoDD-report.
+  void report_shown() {
+    try {
+      save("-report");
+    } catch (const ConsoleStop&) {  // the failure to write is told instead
+    }
+  }
+
  private:
   enum class Phase { entry, plotting, signal, choice };
 
@@ -133,7 +141,9 @@ int take_shots(const ShotRequest& request, std::ostream& out, std::ostream& err)
     } else if (stop.status == OffscreenBackend::keys_ran_out) {
       err << "meshshot: the keys ran out " << recorder.where() << '\n';
     } else {
+      if (stop.status == shot_error_stop) recorder.report_shown();
       err << "meshshot: " << stop.report << " " << recorder.where() << '\n';
+      if (!recorder.write_failure().empty()) err << "meshshot: " << recorder.write_failure() << '\n';
     }
     return stop.status;
   }

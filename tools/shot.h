@@ -39,7 +39,7 @@ inline constexpr int shot_bad_usage = 2;
 inline constexpr int shot_keys_ran_out = OffscreenBackend::keys_ran_out;
 
 // Writes NNN-demoDD-entry.{png,txt} and NNN-demoDD.{png,txt} (and their -display.png pictures)
-// into the out directory, one line per run of a demonstration on `out`, and reports on `err`.
+// into the out directory, and NNN-demoDD-report.{png,txt} for the screen of an error report, one line per run of a demonstration on `out`, and reports on `err`.
 // Returns the exit status.
 int take_shots(const ShotRequest& request, std::ostream& out, std::ostream& err);
 

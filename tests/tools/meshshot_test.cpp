@@ -214,6 +214,10 @@ TEST_F(Meshshot, ExitStatuses) {
   const Result overflow = run("--keys '\\n1e39\\n' " + out_arg());
   EXPECT_EQ(overflow.status, 1);
   EXPECT_NE(overflow.err.find("Overflow"), std::string::npos) << overflow.err;
+  // The screen of the report is saved: the answer, and the report at the start of the next row.
+  const std::string report_screen = slurp(dir / "shots" / "001-demo01-report.txt");
+  EXPECT_NE(report_screen.find("Dot density? 1e39 "), std::string::npos) << report_screen;
+  EXPECT_NE(report_screen.find("1e39" + std::string(31, ' ') + "\nOverflow "), std::string::npos) << report_screen;
 
   for (const char* bad : {"--bogus", "--build mesh999", "--keys a --keys b", "--keys '\\q'", "--out",
                           "--keys-file /nonexistent/keys", "--shape round", "--shape display --display-size 0x10",
