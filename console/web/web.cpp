@@ -1,0 +1,330 @@
+#include "console/web/web.h"
+
+#include <emscripten.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+
+#include "console/palette.h"
+#include "console/web/keys.h"
+
+// The page's side of the backend: `Module.meshConsole`, made afresh for each run of the program.
+//   state   what the program waits for: "running" (it runs, or has not begun to wait), "key" (a
+//           key, with no deadline: a prompt or the choice), "key-until" (a key or a deadline),
+//           "pause" (a deadline; keys are kept for later), "report" (a key after an error
+//           report), "ended" (the run is over)
+//   waits   how many waits have begun
+//   keys    the names of the keys heard and not yet taken into the keyboard buffer
+//   heard   how many key presses the program has been given in all
+//   cursor  the text cursor the canvas shows: {visible, row, column}
+//   tones   every tone asked for: {frequency, ticks, seconds, clock (the program's clock, seconds
+//           since midnight), time (performance.now() in seconds)}
+//   report  the last error report
+//   firstKeyWait  performance.now() when the program first waited for a key (the first prompt)
+//   resized()  the page calls it when the canvas has a new size on the page
+//   onchange   called with the console whenever its state changes: Module.onConsoleChange, if
+//              the page gives one
+// The sound is the module's, for all runs: `Module.meshAudio`, the AudioContext, made at the
+// first key press (browsers allow sound only after one) and running only while a tone sounds.
+// A wait is a Promise that a key press, the one timer of its deadline or resized() resolves; no
+// timer runs while the program waits without a deadline.
+
+// clang-format off
+EM_JS(void, js_attach, (const char* name, const char* key_names), {
+  const canvas = Module["canvas"];
+  const named = new Set(UTF8ToString(key_names).split(" ").filter((n) => n));
+  const c = {
+    name: UTF8ToString(name), canvas, context: canvas.getContext("2d", {alpha: false}),
+    state: "running", waits: 0, keys: [], heard: 0, tones: [], report: "", firstKeyWait: null,
+    cursor: {visible: false, row: 0, column: 0},
+    oscillator: null, pending: null, timer: null, onchange: Module["onConsoleChange"] || null,
+  };
+  c.setState = (state) => {
+    c.state = state;
+    if (c.onchange) c.onchange(c);
+  };
+  c.wait = (ms, keys, state) => new Promise((resolve) => {
+    c.pending = {resolve, keys};
+    if (ms >= 0) c.timer = setTimeout(() => c.wake(0), ms);
+    ++c.waits;
+    if (state === "key" && c.firstKeyWait === null) c.firstKeyWait = performance.now();
+    c.setState(state);
+  });
+  c.wake = (reason) => {
+    const pending = c.pending;
+    if (!pending) return;
+    if (c.timer !== null) clearTimeout(c.timer);
+    c.timer = null;
+    c.pending = null;
+    c.setState("running");
+    pending.resolve(reason);
+  };
+  c.resized = () => c.wake(2);
+  c.onkey = (event) => {
+    if (event.defaultPrevented || event.ctrlKey || event.metaKey || event.isComposing) return;
+    const key = event.key;
+    const takes = key.length === 1 ? key >= " " && key <= "~" : named.has(key);
+    if (!takes) return;
+    event.preventDefault();
+    if (event.isTrusted && !Module["meshAudio"] && typeof AudioContext !== "undefined") {
+      Module["meshAudio"] = new AudioContext();
+      Module["meshAudio"].suspend();  // until a tone sounds
+      c.setState(c.state);
+    }
+    c.keys.push(key);
+    ++c.heard;
+    if (c.pending && c.pending.keys) c.wake(1);
+  };
+  canvas.addEventListener("keydown", c.onkey);
+  Module["meshConsole"] = c;
+});
+
+EM_JS(void, js_detach, (), {
+  const c = Module["meshConsole"];
+  c.canvas.removeEventListener("keydown", c.onkey);
+  if (c.oscillator) {
+    c.oscillator.stop();
+    Module["meshAudio"].suspend();
+  }
+  c.oscillator = null;
+  c.setState("ended");
+});
+
+EM_ASYNC_JS(int, js_wait, (double milliseconds, int keys, const char* state), {
+  return await Module["meshConsole"].wait(milliseconds, keys, UTF8ToString(state));
+});
+
+// The next key name heard, written to `out`; its length, or -1 when none is left.
+EM_JS(int, js_take_key, (char* out, int size), {
+  const key = Module["meshConsole"].keys.shift();
+  if (key === undefined) return -1;
+  stringToUTF8(key, out, size);
+  return lengthBytesUTF8(key);
+});
+
+EM_JS(double, js_seconds_since_midnight, (), {
+  const now = new Date();
+  return (now.getHours() * 60 + now.getMinutes()) * 60 + now.getSeconds() + now.getMilliseconds() / 1000;
+});
+
+// The canvas's backing store takes the size in device pixels that the canvas has on the page.
+EM_JS(void, js_fit_canvas, (int* width, int* height), {
+  const canvas = Module["meshConsole"].canvas;
+  const box = canvas.getBoundingClientRect();
+  const scale = window.devicePixelRatio || 1;
+  const w = Math.max(1, Math.round(box.width * scale));
+  const h = Math.max(1, Math.round(box.height * scale));
+  if (canvas.width !== w) canvas.width = w;
+  if (canvas.height !== h) canvas.height = h;
+  HEAP32[width >> 2] = w;
+  HEAP32[height >> 2] = h;
+});
+
+EM_JS(void, js_paint, (const void* rgba, int width, int height, int x, int y, int w, int h), {
+  const pixels = new Uint8ClampedArray(HEAPU8.buffer, rgba, width * height * 4);
+  Module["meshConsole"].context.putImageData(new ImageData(pixels, width, height), 0, 0, x, y, w, h);
+});
+
+EM_JS(void, js_cursor, (int visible, int row, int column, int x, int y, int w, int h, int r, int g, int b), {
+  const c = Module["meshConsole"];
+  c.cursor = {visible: !!visible, row, column};
+  if (!visible) return;
+  c.context.fillStyle = "rgb(" + r + "," + g + "," + b + ")";
+  c.context.fillRect(x, y, w, h);
+});
+
+// A tone lasts the whole cycles that cover its duration, as the window's speaker plays it; a new
+// tone takes over from one still sounding. The audio runs only while a tone sounds.
+EM_JS(void, js_tone, (double frequency, double ticks, double seconds, double clock), {
+  const c = Module["meshConsole"];
+  c.tones.push({frequency, ticks, seconds, clock, time: performance.now() / 1000});
+  const audio = Module["meshAudio"];
+  if (!audio) return;
+  if (c.oscillator) {
+    c.oscillator.onended = null;
+    c.oscillator.stop();
+    c.oscillator = null;
+  }
+  if (!(frequency >= 20 && frequency <= 20000 && seconds > 0)) {
+    audio.suspend();
+    return;
+  }
+  const oscillator = new OscillatorNode(audio, {type: "square", frequency: Math.round(frequency)});
+  oscillator.connect(new GainNode(audio, {gain: 0.1})).connect(audio.destination);
+  audio.resume();
+  const at = audio.currentTime;
+  oscillator.start(at);
+  oscillator.stop(at + Math.ceil(seconds * Math.round(frequency)) / Math.round(frequency));
+  oscillator.onended = () => {
+    if (c.oscillator !== oscillator) return;
+    c.oscillator = null;
+    audio.suspend();
+  };
+  c.oscillator = oscillator;
+});
+
+EM_JS(void, js_report, (const char* name, const char* report), {
+  const c = Module["meshConsole"];
+  c.report = UTF8ToString(report);
+  console.error(UTF8ToString(name) + ": " + c.report);
+});
+// clang-format on
+
+namespace mesh {
+
+using std::chrono::steady_clock;
+
+namespace {
+
+// The moment so many seconds from now, a day at most.
+steady_clock::time_point deadline_after(double seconds) {
+  seconds = std::isfinite(seconds) ? std::clamp(seconds, 0.0, 86400.0) : 0.0;
+  return steady_clock::now() +
+         std::chrono::duration_cast<steady_clock::duration>(std::chrono::duration<double>(seconds));
+}
+
+double milliseconds_until(steady_clock::time_point deadline) {
+  return std::max(0.0, std::ceil(std::chrono::duration<double, std::milli>(deadline - steady_clock::now()).count()));
+}
+
+// A picture pixel 0x00RRGGBB as the canvas's bytes R, G, B and an opaque alpha, in WebAssembly's
+// little-endian memory.
+constexpr std::uint32_t canvas_pixel(std::uint32_t rgb) {
+  return 0xFF000000u | ((rgb & 0xFFu) << 16) | (rgb & 0xFF00u) | ((rgb >> 16) & 0xFFu);
+}
+
+}  // namespace
+
+WebBackend::WebBackend(const ScreenMode& mode, std::string name) : name_(std::move(name)), mode_(mode) {
+  js_attach(name_.c_str(), web::key_names().c_str());
+}
+
+WebBackend::~WebBackend() { js_detach(); }
+
+float WebBackend::clock() {
+  const double seconds = std::clamp(js_seconds_since_midnight(), 0.0, 86399.999);
+  return clock_reading(static_cast<std::int64_t>(std::floor(seconds * ticks_per_second)));
+}
+
+void WebBackend::show(const Screen& screen, Cursor cursor) {
+  screen_ = &screen;
+  cursor_ = cursor;
+}
+
+void WebBackend::take_keys() {
+  char name[32];  // longer than any key's name
+  while (js_take_key(name, sizeof name) >= 0)
+    if (const std::optional<Key> key = web::key_named(name)) keys_.push(*key);
+}
+
+void WebBackend::wait(std::optional<double> milliseconds, bool keys, const char* state) {
+  present();
+  js_wait(milliseconds ? *milliseconds : -1.0, keys ? 1 : 0, state);
+  take_keys();
+}
+
+std::optional<Key> WebBackend::next_key(std::optional<float> timeout_seconds) {
+  take_keys();
+  if (std::optional<Key> key = keys_.pop()) return key;
+  if (timeout_seconds && !(*timeout_seconds > 0.0f)) return std::nullopt;  // a poll
+
+  std::optional<steady_clock::time_point> until;
+  if (timeout_seconds) until = deadline_after(static_cast<double>(*timeout_seconds));
+  for (;;) {
+    if (until && steady_clock::now() >= *until) return std::nullopt;
+    wait(until ? std::optional<double>(milliseconds_until(*until)) : std::nullopt, true, until ? "key-until" : "key");
+    if (std::optional<Key> key = keys_.pop()) return key;
+  }
+}
+
+void WebBackend::pause(float seconds) {
+  const auto until = deadline_after(std::isfinite(seconds) ? std::max(static_cast<double>(seconds), 0.001) : 0.001);
+  do {
+    wait(milliseconds_until(until), false, "pause");
+  } while (steady_clock::now() < until);
+}
+
+void WebBackend::tone(float frequency, float ticks) {
+  const double seconds = ticks > 0.0f ? std::min(static_cast<double>(ticks), 65536.0) / ticks_per_second : 0.0;
+  js_tone(static_cast<double>(frequency), static_cast<double>(ticks), seconds, static_cast<double>(clock()));
+}
+
+void WebBackend::report(std::string_view report) {
+  const std::string text(report);
+  js_report(name_.c_str(), text.c_str());
+  take_keys();
+  keys_.clear();  // only a key pressed after the report counts
+  while (keys_.empty()) wait(std::nullopt, true, "report");
+}
+
+void WebBackend::end() { present(); }
+
+void WebBackend::fit_to_canvas() {
+  int width = 0;
+  int height = 0;
+  js_fit_canvas(&width, &height);
+  if (scaler_ && width == canvas_width_ && height == canvas_height_) return;
+  canvas_width_ = width;
+  canvas_height_ = height;
+  picture_ = picture_rect(width, height);
+  image_.assign(static_cast<std::size_t>(width) * static_cast<std::size_t>(height), canvas_pixel(0));
+  scaler_.reset();
+  if (picture_.width > 0 && picture_.height > 0) scaler_.emplace(mode_.width, mode_.height, picture_.width, picture_.height);
+  redraw_all_ = true;
+}
+
+// The canvas holds the screen scaled to the picture rectangle, black around it, and the text
+// cursor over it; only the screen rows that changed are scaled and painted again.
+void WebBackend::present() {
+  if (screen_ == nullptr) return;
+  fit_to_canvas();
+  if (!scaler_) return;
+
+  const Screen& s = *screen_;
+  const std::vector<std::uint8_t>& pixels = s.pixels();
+  const auto row_bytes = static_cast<std::size_t>(s.width());
+  int first = s.height();
+  int last = 0;
+  if (redraw_all_ || shown_pixels_.size() != pixels.size()) {
+    first = 0;
+    last = s.height();
+  } else {
+    for (int row = 0; row < s.height(); ++row) {
+      const std::size_t at = static_cast<std::size_t>(row) * row_bytes;
+      if (std::memcmp(&pixels[at], &shown_pixels_[at], row_bytes) != 0) {
+        first = std::min(first, row);
+        last = row + 1;
+      }
+    }
+  }
+  if (first >= last && cursor_ == shown_cursor_ && !redraw_all_) return;
+
+  const auto pitch = static_cast<std::size_t>(canvas_width_);
+  if (first < last) {
+    const auto [top, bottom] = scaler_->picture_rows(first, last);
+    std::uint32_t* rows = &image_[static_cast<std::size_t>(picture_.y + top) * pitch + static_cast<std::size_t>(picture_.x)];
+    scaler_->scale(pixels, palette(mode_.colours), top, bottom, rows, pitch);
+    for (int y = 0; y < bottom - top; ++y) {
+      std::uint32_t* row = rows + static_cast<std::size_t>(y) * pitch;
+      for (int x = 0; x < picture_.width; ++x) row[x] = canvas_pixel(row[x]);
+    }
+    shown_pixels_ = pixels;
+    if (!redraw_all_) js_paint(image_.data(), canvas_width_, canvas_height_, 0, picture_.y + top, canvas_width_, bottom - top);
+  }
+  if (redraw_all_) {
+    js_paint(image_.data(), canvas_width_, canvas_height_, 0, 0, canvas_width_, canvas_height_);
+  } else if (shown_cursor_.visible) {  // the picture where the cursor was
+    js_paint(image_.data(), canvas_width_, canvas_height_, shown_bar_.x, shown_bar_.y, shown_bar_.width, shown_bar_.height);
+  }
+  redraw_all_ = false;
+  shown_cursor_ = cursor_;
+  if (cursor_.visible) shown_bar_ = text_cursor_bar(mode_, picture_, cursor_.row, cursor_.column);
+  const Rgb ink = palette(mode_.colours)[static_cast<std::size_t>(mode_.colours - 1)];
+  js_cursor(cursor_.visible, cursor_.row, cursor_.column, shown_bar_.x, shown_bar_.y, shown_bar_.width,
+            shown_bar_.height, ink.r, ink.g, ink.b);
+}
+
+}  // namespace mesh
