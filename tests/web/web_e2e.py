@@ -56,7 +56,9 @@ FLOODS = [('\\n\\n', 'prompt'), ('!\\n' + 'y' * 14 + 'N', 'choice', '\\n' + 'y' 
 CASES = {
     'mesh200': {'everyday': EVERYDAY, 'editing': EDITING, 'tones': 'tones'},
     'mesh350': {'everyday': EVERYDAY[:2] + [('N\\n\\n\\nx', 'choice'), ('E', 'end')], 'floods': FLOODS},
-    'meshsolo': {'everyday': EVERYDAY[:3] + [('E', 'end')], 'editing': EDITING[:6]},
+    # meshsolo at the answers where its extended precision moves pixels, too
+    'meshsolo': {'everyday': EVERYDAY[:2] + [('R5\\n33\\n45\\nx', 'choice'), EVERYDAY[2], ('E', 'end')],
+                 'editing': EDITING[:6]},
 }
 # The device pixel ratio each program's page is shown at: the canvas has that many pixels a CSS pixel.
 SCALE = {'mesh200': 1.0, 'mesh350': 1.5, 'meshsolo': 1.0}
