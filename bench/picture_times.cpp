@@ -1,0 +1,100 @@
+// The time of each picture at the largest densities (l = 8 and the demonstration's largest D, the
+// default angle), drawn as the program draws it: on the console's canvas, which shows the growing
+// picture to its backend now and then (here a backend that shows nothing). Built natively and for
+// the web page with the same flags as the programs there, so that bench/web/measure.py can set
+// the two side by side. One line of JSON a picture on stdout:
+//   {"build": "mesh200", "demo": 1, "l": 8, "D": 64, "ms": 0.123}
+// and {"done": true} at the end.
+// ms is the fastest of the batches: a batch draws the picture so many times that it takes at
+// least 20 ms (the browser's clock has a coarse grain), and other work only ever adds time.
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <string>
+
+#include "builds/mesh200.h"
+#include "builds/mesh350.h"
+#include "console/offscreen/offscreen.h"
+#include "program/run.h"
+#if MESH_WITH_MESHSOLO
+#include "builds/meshsolo.h"
+#endif
+#ifdef __EMSCRIPTEN__
+#include <emscripten.h>
+#endif
+
+namespace {
+
+using namespace mesh;
+using Clock = std::chrono::steady_clock;
+
+// A backend for the drawing only: it shows nothing and is never asked to wait.
+class Unseen final : public Backend {
+ public:
+  void show(const Screen&, Cursor) override {}
+  std::optional<Key> next_key(std::optional<float>) override { return std::nullopt; }
+  float clock() override { return 0.0f; }
+  void pause(float) override {}
+  void tone(float, float) override {}
+  void report(std::string_view) override {}
+  void end() override {}
+};
+
+// Parameter entry as the program runs it, answered with the largest densities.
+SurfaceParameters largest(const Build& build, int demo) {
+  const EntryProfile& profile = build.entry[static_cast<std::size_t>(demo - 1)];
+  std::string script;
+  if (profile.asks_line_density) script += "8\\n";
+  script += std::to_string(static_cast<int>(profile.max_dot_density)) + "\\n\\n";
+  Offscreen offscreen(build.mode, parse_key_script(script));
+  return ask_parameters(offscreen.console, profile, build.arithmetic.prepare_angle);
+}
+
+double milliseconds(Clock::duration d) { return std::chrono::duration<double, std::milli>(d).count(); }
+
+void time_pictures(const Build& build) {
+  Unseen backend;
+  for (int demo = 1; demo <= 12; ++demo) {
+    const EntryProfile& profile = build.entry[static_cast<std::size_t>(demo - 1)];
+    const plot::PlotInput input = plot_input(build, demo, largest(build, demo));
+    Console console(build.mode, backend);
+    plot::Stores stores;
+    const auto draw = [&] {
+      Canvas canvas = console.canvas();
+      build.arithmetic.draw(demo, input, stores, canvas);
+    };
+    // The batch size: enough pictures for 20 ms.
+    int batch = 1;
+    for (;;) {
+      const auto start = Clock::now();
+      for (int i = 0; i < batch; ++i) draw();
+      if (milliseconds(Clock::now() - start) >= 20.0 || batch >= (1 << 20)) break;
+      batch *= 2;
+    }
+    double fastest = 1e300;
+    for (int round = 0; round < 10; ++round) {
+      const auto start = Clock::now();
+      for (int i = 0; i < batch; ++i) draw();
+      fastest = std::min(fastest, milliseconds(Clock::now() - start) / batch);
+    }
+    std::printf("{\"build\": \"%.*s\", \"demo\": %d, \"l\": %s, \"D\": %d, \"ms\": %.4f}\n",
+                static_cast<int>(build.name.size()), build.name.data(), demo,
+                profile.asks_line_density ? "8" : "null", static_cast<int>(profile.max_dot_density), fastest);
+    std::fflush(stdout);
+#ifdef __EMSCRIPTEN__
+    emscripten_sleep(0);  // the page stays responsive between pictures
+#endif
+  }
+}
+
+}  // namespace
+
+int main() {
+  time_pictures(builds::mesh200);
+  time_pictures(builds::mesh350);
+#if MESH_WITH_MESHSOLO
+  time_pictures(builds::meshsolo);
+#endif
+  std::printf("{\"done\": true}\n");
+  return 0;
+}
