@@ -93,11 +93,11 @@ mesh::DisplayImage icon_of(const Screen& screen, int size) {
   std::vector<mesh::Rgb> light;
   for (const mesh::Rgb& c : mesh::palette(screen.mode().colours))
     light.push_back({byte(linear(c.r / 255.0)), byte(linear(c.g / 255.0)), byte(linear(c.b / 255.0))});
-  mesh::ScreenScaler scaler(columns, rows, size, size);
-  scaler.scale(cut, light, 0, size, icon.pixels.data(), static_cast<std::size_t>(size));
+  mesh::ScreenScaler scaler(columns, rows, size, size, light);
+  scaler.scale(cut, 0, size, icon.pixels.data(), static_cast<std::size_t>(size));
   for (std::uint32_t& p : icon.pixels) {
-    const auto channel = [p](int shift) { return std::uint32_t{byte(encoded(((p >> shift) & 0xFF) / 255.0))} << shift; };
-    p = channel(16) | channel(8) | channel(0);
+    const auto channel = [p](int shift) { return byte(encoded(((p >> shift) & 0xFF) / 255.0)); };
+    p = mesh::pack_rgb(channel(16), channel(8), channel(0));
   }
   return icon;
 }

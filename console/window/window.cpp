@@ -338,7 +338,7 @@ void WindowBackend::fit_to_output() {
   if (texture_ == nullptr) return;
   const bool stretched = texture_width_ != picture_.width || texture_height_ != picture_.height;
   SDL_SetTextureScaleMode(texture_, stretched ? SDL_ScaleModeLinear : SDL_ScaleModeNearest);
-  scaler_.emplace(mode_.width, mode_.height, texture_width_, texture_height_);
+  scaler_.emplace(mode_.width, mode_.height, texture_width_, texture_height_, palette(mode_.colours));
   picture_pixels_.assign(static_cast<std::size_t>(texture_width_) * static_cast<std::size_t>(texture_height_), 0);
   redraw_all_ = true;
 }
@@ -372,7 +372,7 @@ void WindowBackend::present() {
     const auto [top, bottom] = scaler_->picture_rows(first, last);
     const auto pitch = static_cast<std::size_t>(texture_width_);
     std::uint32_t* rows = &picture_pixels_[static_cast<std::size_t>(top) * pitch];
-    scaler_->scale(pixels, palette(mode_.colours), top, bottom, rows, pitch);
+    scaler_->scale(pixels, top, bottom, rows, pitch);
     const SDL_Rect changed{0, top, texture_width_, bottom - top};
     SDL_UpdateTexture(texture_, &changed, rows, static_cast<int>(pitch * sizeof(std::uint32_t)));
     shown_pixels_ = pixels;
