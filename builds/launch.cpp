@@ -23,16 +23,25 @@ void say(std::string_view program, std::string_view text) { std::cerr << program
 
 int launch(const Build& build, int argc, char** argv, LaunchOptions options) {
   const std::string name(build.name);
+  // One option at most, --help or --version; anything else is refused in one line.
   if (argc > 1) {
-    const std::string_view arg = argv[1];
-    if (arg == "--help" || arg == "-h") {
-      std::cout << "usage: " << name << "\n\n"
+    const std::string arg = argv[1];
+    const bool help = arg == "--help" || arg == "-h";
+    if (help && argc == 2) {
+      std::cout << "usage: " << name << "\n"
+                << "       " << name << " --help | --version\n\n"
                 << "Draws twelve surfaces, dot by dot, in a window. Answer the questions (Enter takes the\n"
                 << "default), press a key when the picture beeps, then R, N or E: repeat, next, exit.\n"
                 << "Alt+Enter or F11 switches between the window and the full screen.\n";
       return 0;
     }
-    say(name, "takes no arguments (try " + name + " --help)");
+    if (arg == "--version" && argc == 2) {
+      std::cout << name << ' ' << MESH_VERSION << '\n';
+      return 0;
+    }
+    const bool option = help || arg == "--version";
+    say(name, (option ? "unexpected argument " + std::string(argv[2]) : "unknown argument " + arg) + " (try " + name +
+                  " --help)");
     return bad_usage_status;
   }
 

@@ -13,7 +13,7 @@ struct LaunchOptions {
 // Runs the program and returns its exit status:
 //   0    E at a choice, or the window was closed
 //   1    an error report (shown on the screen and on stderr), or no window could be opened
-//   2    an argument on the command line (the programs take none)
+//   2    a command line other than --help or --version (the programs take no other)
 //   130  SIGINT, 143 SIGTERM (128 plus the signal's number)
 // Every stop but E and a closed window leaves one line on stderr, starting with the program's name.
 int launch(const Build& build, int argc, char** argv, LaunchOptions options = {});
