@@ -370,6 +370,26 @@ TEST(WindowSpeaker, PlaysWholeCyclesOfASquareWave) {
   }
 }
 
+// The sound device is open only while tones sound: not at a prompt, and no longer once no tone
+// has started for the signal's period (and the tick by which its next tone may come late), even
+// while the program waits for a key without a deadline, as at the choice.
+TEST(WindowSpeaker, IsOpenOnlyWhileTonesSound) {
+  WindowBackend window(builds::mesh200.mode, {"mesh200"});
+  ASSERT_TRUE(window.has_speaker()) << SDL_GetError();
+  EXPECT_FALSE(window.speaker_open()) << "finding the sound device left it open";
+  EXPECT_EQ(window.next_key(0.05f), std::nullopt);
+  EXPECT_FALSE(window.speaker_open()) << "a wait opened the sound device";
+  window.tone(1000, 2);
+  EXPECT_TRUE(window.speaker_open());
+  std::thread user([] {
+    std::this_thread::sleep_for(window::Speaker::linger + std::chrono::milliseconds(500));
+    push(text("x"));
+  });
+  EXPECT_EQ(window.next_key(std::nullopt), Key{'x'});
+  user.join();
+  EXPECT_FALSE(window.speaker_open()) << "the sound device stayed open while the program waited for a key";
+}
+
 // --- A whole run, typed by a person at each step ------------------------------------------------
 // The answers use the line editor: "79", Backspace, Enter gives 7; "20", Left, "4" gives 24;
 // "30", Esc, "45" gives 45. Then any key ends the signal and E exits.
