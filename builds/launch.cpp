@@ -45,7 +45,7 @@ int launch(const Build& build, int argc, char** argv, LaunchOptions options) {
     return bad_usage_status;
   }
 
-  window::hold_stop_signals();
+  window::take_over_signals();
   std::unique_ptr<WindowBackend> window;
   try {
     window = std::make_unique<WindowBackend>(build.mode, WindowOptions{name, options.needs_whole_mode});

@@ -14,7 +14,7 @@ struct LaunchOptions {
 //   0    E at a choice, or the window was closed
 //   1    an error report (shown on the screen and on stderr), or no window could be opened
 //   2    a command line other than --help or --version (the programs take no other)
-//   130  SIGINT, 143 SIGTERM (128 plus the signal's number)
+//   129  SIGHUP (its terminal went), 130 SIGINT, 143 SIGTERM (128 plus the signal's number)
 // Every stop but E and a closed window leaves one line on stderr, starting with the program's name.
 int launch(const Build& build, int argc, char** argv, LaunchOptions options = {});
 

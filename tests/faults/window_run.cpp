@@ -25,6 +25,7 @@
 
 #include "builds/all.h"
 #include "console/console.h"
+#include "console/window/signal_watch.h"
 #include "console/window/window.h"
 #include "program/run.h"
 
@@ -95,6 +96,7 @@ int main(int argc, char** argv) {
     }
   }
   if (argc % 2 == 0) return bad_usage();
+  mesh::window::take_over_signals();  // as the programs do
   try {
     mesh::WindowBackend window(build->mode, mesh::WindowOptions{std::string(build->name), false});
     mesh::Console console(build->mode, window);

@@ -19,6 +19,7 @@
 #include "builds/meshsolo.h"
 #include "console/console.h"
 #include "console/offscreen/offscreen.h"
+#include "console/window/signal_watch.h"
 #include "console/window/window.h"
 #include "program/run.h"
 
@@ -207,7 +208,7 @@ TEST(WindowBackendStops, ClosingTheWindowStopsEveryWait) {
 }
 
 TEST(WindowBackendStops, SignalsStopAWaitWithTheirOwnStatus) {
-  for (const int number : {SIGINT, SIGTERM}) {
+  for (const int number : {SIGINT, SIGTERM, SIGHUP}) {
     {
       WindowBackend window(builds::mesh200.mode, {"mesh200"});
       std::thread sender([number] {
@@ -219,7 +220,7 @@ TEST(WindowBackendStops, SignalsStopAWaitWithTheirOwnStatus) {
         ADD_FAILURE() << "no stop";
       } catch (const ConsoleStop& stop) {
         EXPECT_EQ(stop.status, 128 + number);
-        EXPECT_NE(stop.report.find(number == SIGINT ? "SIGINT" : "SIGTERM"), std::string::npos) << stop.report;
+        EXPECT_EQ(stop.report, "stopped by " + window::signal_name(number));
       }
       sender.join();
     }
