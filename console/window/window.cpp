@@ -95,22 +95,23 @@ WindowBackend::WindowBackend(const ScreenMode& mode, WindowOptions options)
   }
   signals_->wake_events(true);
 
-  if (options.needs_whole_mode) {
-    SDL_DisplayMode desktop{};
-    if (SDL_GetDesktopDisplayMode(0, &desktop) != 0)
-      throw fail(std::string("cannot find out what the display can show: ") + SDL_GetError());
-    const int bits = static_cast<int>(SDL_BITSPERPIXEL(desktop.format));
-    if (desktop.w < mode.width || desktop.h < mode.height || bits < 4) {
-      throw fail("the display cannot show " + std::to_string(mode.width) + "x" + std::to_string(mode.height) +
-                 " pixels with 16 colours (it shows " + std::to_string(desktop.w) + "x" +
-                 std::to_string(desktop.h) + " with " + std::to_string(bits) + "-bit colour)");
-    }
-  }
-
+  // The window stays hidden until it is certain that the program can draw in it.
   const auto [width, height] = default_window_size();
   window_ = SDL_CreateWindow(title_.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height,
-                             SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+                             SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI | SDL_WINDOW_HIDDEN);
   if (window_ == nullptr) throw fail(std::string("cannot open a window: ") + SDL_GetError());
+  SDL_DisplayMode desktop{};
+  if (SDL_GetDesktopDisplayMode(0, &desktop) != 0)
+    throw fail(std::string("cannot find out what the display can show: ") + SDL_GetError());
+  // SDL tells no depth for a display of indexed colours; the display itself does.
+  int bits = static_cast<int>(SDL_BITSPERPIXEL(desktop.format));
+  if (bits == 0) bits = x11::screen_depth(window_);
+  const std::string shows = std::to_string(desktop.w) + "x" + std::to_string(desktop.h) +
+                            (bits > 0 ? " with " + std::to_string(bits) + "-bit colour" : "");
+  if (options.needs_whole_mode && (desktop.w < mode.width || desktop.h < mode.height || (bits > 0 && bits < 4))) {
+    throw fail("the display cannot show " + std::to_string(mode.width) + "x" + std::to_string(mode.height) +
+               " pixels with 16 colours (it shows " + shows + ")");
+  }
   SDL_SetWindowMinimumSize(window_, 160, 120);
   x11::watch(window_);
   // The backend scales the screen itself, so the renderer only copies the picture into the
@@ -118,7 +119,9 @@ WindowBackend::WindowBackend(const ScreenMode& mode, WindowOptions options)
   // take a tenth of a second; the others are there for a desktop without it.
   renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
   if (renderer_ == nullptr) renderer_ = SDL_CreateRenderer(window_, -1, 0);
-  if (renderer_ == nullptr) throw fail(std::string("cannot draw in the window: ") + SDL_GetError());
+  if (renderer_ == nullptr)
+    throw fail("cannot draw in a window on the display, which shows " + shows + " (" + SDL_GetError() + ")");
+  SDL_ShowWindow(window_);
   SDL_StartTextInput();
   window_open = true;
 }
@@ -299,14 +302,39 @@ void WindowBackend::handle(const SDL_Event& event) {
   }
 }
 
+// The full screen as the desktop gives it, where its window manager does; on bare X (or under a
+// window manager that does not) a window without a frame that covers the display instead.
+// Either way F11 again brings back the window as it was, in its place and at its size.
 void WindowBackend::toggle_fullscreen() {
   if (window_ == nullptr) return;
-  SDL_SetWindowFullscreen(window_, fullscreen() ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+  if (fullscreen()) {
+    if (covering_) {
+      SDL_SetWindowBordered(window_, SDL_TRUE);
+    } else {
+      SDL_SetWindowFullscreen(window_, 0);
+    }
+    covering_ = false;
+    SDL_SetWindowSize(window_, windowed_.w, windowed_.h);
+    SDL_SetWindowPosition(window_, windowed_.x, windowed_.y);
+  } else {
+    SDL_GetWindowPosition(window_, &windowed_.x, &windowed_.y);
+    SDL_GetWindowSize(window_, &windowed_.w, &windowed_.h);
+    SDL_Rect display{};
+    if (x11::window_manager_does_fullscreen(window_) ||
+        SDL_GetDisplayBounds(std::max(0, SDL_GetWindowDisplayIndex(window_)), &display) != 0) {
+      SDL_SetWindowFullscreen(window_, SDL_WINDOW_FULLSCREEN_DESKTOP);
+    } else {
+      covering_ = true;
+      SDL_SetWindowBordered(window_, SDL_FALSE);
+      SDL_SetWindowPosition(window_, display.x, display.y);
+      SDL_SetWindowSize(window_, display.w, display.h);
+    }
+  }
   redraw_all_ = true;
 }
 
 bool WindowBackend::fullscreen() const {
-  return window_ != nullptr && (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN) != 0;
+  return window_ != nullptr && (covering_ || (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN) != 0);
 }
 
 // The texture holds the screen scaled to the picture rectangle of the output, so that drawing a

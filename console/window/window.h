@@ -112,6 +112,11 @@ class WindowBackend final : public Backend {
   std::vector<std::uint8_t> shown_pixels_;  // the screen as the window shows it now
   bool redraw_all_ = true;                  // the window has lost or changed what it shows
   Cursor shown_cursor_;
+  struct Placement {
+    int x = 0, y = 0, w = 0, h = 0;
+  };
+  Placement windowed_;     // where the window was, and its size, before the full screen
+  bool covering_ = false;  // the full screen is a frameless window that covers the display
   std::chrono::steady_clock::time_point last_present_{};
   std::chrono::steady_clock::duration refresh_ = std::chrono::milliseconds(25);
 

@@ -7,6 +7,9 @@ CHECK is one of:
   picture       mesh200: three Enters, the picture beeps; the window shows what meshshot saves
                 for the same keys (the scale undone); the tone's frequency and period, recorded
                 through SDL's disk audio driver; a key, E: exit status 0
+  fullscreen    mesh200 on a display without a window manager: F11 gives a frameless window that
+                covers the display and shows the whole picture; F11 again the window as it was,
+                in its place and at its size, showing the same
   small-display meshsolo on a 320x240 display: status 1 before any prompt, one line on stderr
 Closing the window, signals and a missing display are tried in every state of the program by
 tests/faults/window.
@@ -58,11 +61,15 @@ class Program:
     def keys(self, *names):
         subprocess.run(['xdotool', 'key', '--delay', '30', *names], env=self.env, check=True)
 
-    def screenshot(self):
+    def geometry(self):
+        """The window's place and size on the display: (x, y, width, height)."""
         geometry = dict(line.split('=') for line in subprocess.run(
             ['xdotool', 'getwindowgeometry', '--shell', self.window], env=self.env,
             capture_output=True, text=True, check=True).stdout.split())
-        x, y, w, h = (int(geometry[k]) for k in ('X', 'Y', 'WIDTH', 'HEIGHT'))
+        return tuple(int(geometry[k]) for k in ('X', 'Y', 'WIDTH', 'HEIGHT'))
+
+    def screenshot(self):
+        x, y, w, h = self.geometry()
         return np.asarray(ImageGrab.grab(bbox=(x, y, x + w, y + h), xdisplay=self.env['DISPLAY']).convert('RGB'))
 
     def wait(self, seconds, what):
@@ -164,6 +171,33 @@ def check_picture(args, workdir):
         display.close()
 
 
+def check_fullscreen(args, workdir):
+    display = Display('1280x1024')
+    program = Program(args, 'mesh200', display, workdir)
+    try:
+        program.find_window()
+        program.keys('Return', 'Return', 'Return')
+        mode = MODES['mesh200']
+        cell = mode[2]
+        # During the signal: the picture, the bottom text row still blank.
+        picture = expected_screen(args, 'mesh200', r'\n\n\nxE', workdir, '001-demo01.png')[:-cell]
+        shows_picture = lambda: np.array_equal(unscaled(program.screenshot(), mode)[:-cell], picture)  # noqa: E731
+        wait_until(shows_picture, 30, 'the picture in the window')
+        windowed = program.geometry()
+        for press, place, what in (('F11', (0, 0, 1280, 1024), 'the window covering the display'),
+                                   ('F11', windowed, 'the window back in its place at its size')):
+            program.keys(press)
+            wait_until(lambda: program.geometry() == place, 30, what)
+            wait_until(shows_picture, 30, f'the whole picture in {what}')
+            print(f'{what}: {program.geometry()}, the whole picture')
+        program.keys('x', 'e')
+        status = program.wait(30, 'E')
+        check(status == 0, f'exit status {status} after E, stderr: {program.stderr}')
+    finally:
+        program.stop()
+        display.close()
+
+
 def check_small_display(args, workdir):
     display = Display('320x240')
     try:
@@ -181,7 +215,7 @@ def check_small_display(args, workdir):
         display.close()
 
 
-CHECKS = {'picture': check_picture, 'small-display': check_small_display}
+CHECKS = {'picture': check_picture, 'fullscreen': check_fullscreen, 'small-display': check_small_display}
 
 
 def main():
