@@ -24,13 +24,13 @@ def check(condition, message):
 
 
 class Display:
-    """An Xvfb server of the given size, started now and answering; close() ends it."""
+    """An Xvfb server of the given size and depth, started now and answering; close() ends it."""
 
-    def __init__(self, size='1280x1024'):
+    def __init__(self, size='1280x1024', depth=24):
         # -noreset: a server that starts afresh each time its last client leaves (each xdotool and
         # each grab is a client) refuses connections while it does.
         read, write = os.pipe()
-        self.xvfb = subprocess.Popen(['Xvfb', '-displayfd', str(write), '-screen', '0', f'{size}x24', '-nolisten',
+        self.xvfb = subprocess.Popen(['Xvfb', '-displayfd', str(write), '-screen', '0', f'{size}x{depth}', '-nolisten',
                                       'tcp', '-noreset'], pass_fds=(write,), stderr=subprocess.DEVNULL)
         os.close(write)
         number = b''
