@@ -48,7 +48,7 @@ int launch(const Build& build, int argc, char** argv, LaunchOptions options) {
   window::take_over_signals();
   std::unique_ptr<WindowBackend> window;
   try {
-    window = std::make_unique<WindowBackend>(build.mode, WindowOptions{name, options.needs_whole_mode});
+    window = std::make_unique<WindowBackend>(build.mode, WindowOptions{name, &window_icon, options.needs_whole_mode});
   } catch (const ConsoleStop& stop) {
     say(name, stop.report);
     return stop.status;

@@ -1,9 +1,14 @@
 #pragma once
 // The start of the three programs: the build's program in a window, until E ends it, the window
 // is closed, a signal comes or an error report stops it.
+#include "console/window/window.h"
 #include "program/build.h"
 
 namespace mesh::builds {
+
+// The program's icon, drawn at build time from one of its own pictures, as its desktop entry's
+// (each program links its own).
+extern const WindowIcon window_icon;
 
 struct LaunchOptions {
   // Stop before the first prompt unless the display itself can show the build's whole mode.

@@ -113,6 +113,16 @@ WindowBackend::WindowBackend(const ScreenMode& mode, WindowOptions options)
                " pixels with 16 colours (it shows " + shows + ")");
   }
   SDL_SetWindowMinimumSize(window_, 160, 120);
+  if (options.icon != nullptr) {
+    // SDL copies the pixels; the surface only lends them.
+    SDL_Surface* icon = SDL_CreateRGBSurfaceFrom(const_cast<std::uint32_t*>(options.icon->pixels), options.icon->width,
+                                                 options.icon->height, 32, options.icon->width * 4, 0x00FF0000u,
+                                                 0x0000FF00u, 0x000000FFu, 0);
+    if (icon != nullptr) {
+      SDL_SetWindowIcon(window_, icon);
+      SDL_FreeSurface(icon);
+    }
+  }
   x11::watch(window_);
   // The backend scales the screen itself, so the renderer only copies the picture into the
   // window. The plain software renderer starts in a few milliseconds, where a GPU context can

@@ -27,8 +27,16 @@ namespace window {
 class SignalWatch;
 }
 
+// A picture for the desktop's task bar and window switcher: 0x00RRGGBB pixels, row by row.
+struct WindowIcon {
+  int width;
+  int height;
+  const std::uint32_t* pixels;
+};
+
 struct WindowOptions {
   std::string title;  // the program's name: the window's title and the start of its reports
+  const WindowIcon* icon = nullptr;
   // Stop at start unless the display itself can show the screen's mode: at least its size in
   // pixels, and 16 colours.
   bool needs_whole_mode = false;

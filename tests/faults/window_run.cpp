@@ -98,7 +98,7 @@ int main(int argc, char** argv) {
   if (argc % 2 == 0) return bad_usage();
   mesh::window::take_over_signals();  // as the programs do
   try {
-    mesh::WindowBackend window(build->mode, mesh::WindowOptions{std::string(build->name), false});
+    mesh::WindowBackend window(build->mode, mesh::WindowOptions{std::string(build->name)});
     mesh::Console console(build->mode, window);
     Teller teller(console, holds);
     run_program(*build, console, &teller);

@@ -10,6 +10,7 @@ CHECK is one of:
   fullscreen    mesh200 on a display without a window manager: F11 gives a frameless window that
                 covers the display and shows the whole picture; F11 again the window as it was,
                 in its place and at its size, showing the same
+  icon          each program's window shows the desktop its icon, the picture of its desktop entry
   small-display meshsolo on a 320x240 display: status 1 before any prompt, one line on stderr
 Closing the window, signals and a missing display are tried in every state of the program by
 tests/faults/window.
@@ -25,7 +26,7 @@ import time
 import numpy as np
 from PIL import Image, ImageGrab
 
-from xdisplay import AudioClock, Display, Failure, check, tone_times, tones
+from xdisplay import AudioClock, Display, Failure, check, tone_times, tones, window_icon
 
 SIXTEEN = [(0x00, 0x00, 0x00), (0x00, 0x00, 0xAA), (0x00, 0xAA, 0x00), (0x00, 0xAA, 0xAA),
            (0xAA, 0x00, 0x00), (0xAA, 0x00, 0xAA), (0xAA, 0x55, 0x00), (0xAA, 0xAA, 0xAA),
@@ -198,6 +199,25 @@ def check_fullscreen(args, workdir):
         display.close()
 
 
+def check_icon(args, workdir):
+    display = Display()
+    try:
+        for name in MODES:
+            program = Program(args, name, display, workdir)
+            try:
+                program.find_window()
+                icon = window_icon(display, program.window)
+                check(icon is not None, f'{name}: the window has no icon')
+                size = icon.shape[0]
+                entry = os.path.join(args.bin_dir, 'packaging', 'icons', f'{size}x{size}', f'{name}.png')
+                compare(icon, np.asarray(Image.open(entry).convert('RGB')), f'{name}: the window icon against {entry}')
+                print(f'{name}: a {icon.shape[1]}x{size} window icon, the desktop entry\'s')
+            finally:
+                program.stop()
+    finally:
+        display.close()
+
+
 def check_small_display(args, workdir):
     display = Display('320x240')
     try:
@@ -215,7 +235,8 @@ def check_small_display(args, workdir):
         display.close()
 
 
-CHECKS = {'picture': check_picture, 'fullscreen': check_fullscreen, 'small-display': check_small_display}
+CHECKS = {'picture': check_picture, 'fullscreen': check_fullscreen, 'icon': check_icon,
+          'small-display': check_small_display}
 
 
 def main():

@@ -60,6 +60,41 @@ class Display:
             self.xvfb.wait()
 
 
+def window_icon(display, window):
+    """The icon a window shows the desktop (_NET_WM_ICON), as an array of rows of RGB pixels, or
+    None when it has none."""
+    import ctypes
+    x11 = ctypes.CDLL('libX11.so.6')
+    x11.XOpenDisplay.restype = ctypes.c_void_p
+    x11.XOpenDisplay.argtypes = [ctypes.c_char_p]
+    x11.XInternAtom.restype = ctypes.c_ulong
+    x11.XInternAtom.argtypes = [ctypes.c_void_p, ctypes.c_char_p, ctypes.c_int]
+    x11.XGetWindowProperty.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_ulong, ctypes.c_long,
+                                       ctypes.c_long, ctypes.c_int, ctypes.c_ulong, ctypes.POINTER(ctypes.c_ulong),
+                                       ctypes.POINTER(ctypes.c_int), ctypes.POINTER(ctypes.c_ulong),
+                                       ctypes.POINTER(ctypes.c_ulong), ctypes.POINTER(ctypes.c_void_p)]
+    x11.XFree.argtypes = [ctypes.c_void_p]
+    x11.XCloseDisplay.argtypes = [ctypes.c_void_p]
+    d = x11.XOpenDisplay(display.name.encode())
+    check(d, 'cannot open the display to read the icon')
+    try:
+        actual, form, count, after, data = (ctypes.c_ulong(), ctypes.c_int(), ctypes.c_ulong(), ctypes.c_ulong(),
+                                            ctypes.c_void_p())
+        x11.XGetWindowProperty(d, int(window), x11.XInternAtom(d, b'_NET_WM_ICON', 0), 0, 1 << 20, 0, 0,
+                               ctypes.byref(actual), ctypes.byref(form), ctypes.byref(count), ctypes.byref(after),
+                               ctypes.byref(data))
+        if not data.value or count.value < 2:
+            return None
+        # Format 32 comes as longs: the width, the height, then a pixel 0xAARRGGBB each.
+        values = np.ctypeslib.as_array(ctypes.cast(data, ctypes.POINTER(ctypes.c_ulong)), (count.value,)).copy()
+        x11.XFree(data)
+    finally:
+        x11.XCloseDisplay(d)
+    width, height = int(values[0]), int(values[1])
+    argb = values[2:2 + width * height].astype(np.uint32).reshape(height, width)
+    return np.stack([(argb >> 16) & 0xFF, (argb >> 8) & 0xFF, argb & 0xFF], axis=2).astype(np.uint8)
+
+
 class AudioClock:
     """Watches the recording of SDL's disk audio driver grow, so that a sample can be read as the
     moment it was played. The driver paces itself by sleeping after each buffer, so on a busy
