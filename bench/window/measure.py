@@ -10,7 +10,8 @@ settled; the prompt appeared between the start of the last grab without it and t
 first grab with it, and both times are given.
 Idle CPU: the program's own user and system time (from /proc) over a stretch of waiting, in
 each state: at the first prompt, during the end-of-picture signal (the tone every 1.5 s), and at
-the choice prompt (once the sound device has closed, 2 s after the last tone).
+the choice prompt (once the sound device has closed, 2 s after the last tone); and while a
+picture is drawn slowly (--draw-time), a frame at each refresh of the display.
 First tone (with --audio disk, under strace): from the moment the picture is complete and the
 signal starts, as tests/faults/window_run tells it on stdout, to the first sample of the tone,
 when the disk driver opens its recording and starts playing; the median of the runs.
@@ -121,6 +122,18 @@ def idle(path, display, audio, workdir, seconds):
     return figures
 
 
+def drawing_cpu(path, display, audio, workdir, seconds):
+    """CPU % while a picture is drawn over more than `seconds` (--draw-time)."""
+    program = Program([path, '--draw-time', str(seconds + 3)], display, audio, workdir)
+    program.find_window()
+    time.sleep(1)
+    program.keys('Return', 'Return', 'Return')
+    time.sleep(1)
+    cpu = program.idle_cpu(seconds)
+    program.stop()
+    return cpu
+
+
 def first_tone(build_dir, name, display, workdir):
     """Seconds from the start of the signal to the first sample of its tone (disk driver), read
     from the system calls' times under strace: from window_run's "drawn" line, written just
@@ -181,7 +194,7 @@ def main():
                   f'{args.seconds:g} s per idle state')
             print('start-up: the first prompt appeared between the two times (ms after the start)')
             print(f'{"program":10} {"median":>15} {"slowest":>15} {"CPU % at prompt":>16} {"in signal":>10} '
-                  f'{"at choice":>10} {"first tone (ms)":>16}')
+                  f'{"at choice":>10} {"drawing":>8} {"first tone (ms)":>16}')
             for name in args.programs.split(','):
                 path = os.path.join(args.build_dir, 'builds', name)
                 times = [start_up(path, display, args.audio, workdir) for _ in range(args.runs)]
@@ -189,12 +202,14 @@ def main():
                 high = statistics.median(t[1] for t in times) * 1000
                 slowest = max(times, key=lambda t: t[1])
                 cpu = idle(path, display, args.audio, workdir, args.seconds)
+                cpu['drawing'] = drawing_cpu(path, display, args.audio, workdir, args.seconds)
                 tone = '-'
                 if args.audio == 'disk' and shutil.which('strace'):
                     delays = [first_tone(args.build_dir, name, display, workdir) for _ in range(args.runs)]
                     tone = f'{1000 * statistics.median(delays):.1f}'
                 print(f'{name:10} {low:6.0f} to {high:4.0f} {1000 * slowest[0]:6.0f} to {1000 * slowest[1]:4.0f} '
-                      f'{cpu["prompt"]:16.2f} {cpu["signal"]:10.2f} {cpu["choice"]:10.2f} {tone:>16}', flush=True)
+                      f'{cpu["prompt"]:16.2f} {cpu["signal"]:10.2f} {cpu["choice"]:10.2f} {cpu["drawing"]:8.2f} '
+                      f'{tone:>16}', flush=True)
             print(f'load average at the end: {os.getloadavg()[0]:.2f}')
     finally:
         screen.close()

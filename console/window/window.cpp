@@ -163,6 +163,16 @@ float WindowBackend::clock() {
   return clock_reading(static_cast<std::int64_t>(std::floor(seconds * ticks_per_second)));
 }
 
+float WindowBackend::frame_seconds() const {
+  SDL_DisplayMode mode{};
+  const int display = window_ != nullptr ? std::max(0, SDL_GetWindowDisplayIndex(window_)) : 0;
+  if (SDL_GetCurrentDisplayMode(display, &mode) == 0 && mode.refresh_rate >= 10 && mode.refresh_rate <= 1000)
+    return 1.0f / static_cast<float>(mode.refresh_rate);
+  return 1.0f / 60;  // a display that does not say
+}
+
+double WindowBackend::elapsed() { return std::chrono::duration<double>(steady_clock::now() - started_).count(); }
+
 // While a picture is drawn the console shows the screen every few hundred pixels: the window is
 // brought up to date every refresh interval, or less often where that takes long (a large full
 // screen), so that it never takes more than a fifth of the time; keys and a closed window are

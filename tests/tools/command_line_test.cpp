@@ -52,7 +52,8 @@ TEST(CommandLine, VersionAndHelp) {
     for (const char* help : {"--help", "-h"}) {
       const Result r = run(p.path, help);
       EXPECT_EQ(r.status, 0) << name << ' ' << help;
-      EXPECT_EQ(r.out.rfind("usage: " + name + "\n       " + name + " --help | --version\n", 0), 0u) << r.out;
+      EXPECT_EQ(r.out.rfind("usage: " + name + " [--draw-time SECONDS]\n       " + name + " --help | --version\n", 0), 0u)
+          << r.out;
       EXPECT_NE(r.out.find("R, N or E"), std::string::npos) << r.out;
       EXPECT_EQ(r.err, "") << name << ' ' << help;
     }
@@ -71,6 +72,13 @@ TEST(CommandLine, AnythingElseIsRefusedInOneLine) {
       {"--version --help", "unexpected argument --help"},
       {"--help 2", "unexpected argument 2"},
       {"-h -h", "unexpected argument -h"},
+      {"--draw-time 5 --help", "unexpected argument --draw-time"},
+      {"--draw-time", "--draw-time needs a number of seconds"},
+      {"--draw-time x", "the draw time is a number of seconds from 0 to 3600, not x"},
+      {"--draw-time=-1", "the draw time is a number of seconds from 0 to 3600, not -1"},
+      {"--draw-time 3601", "the draw time is a number of seconds from 0 to 3600, not 3601"},
+      {"--draw-time nan", "the draw time is a number of seconds from 0 to 3600, not nan"},
+      {"--draw-time 2s", "the draw time is a number of seconds from 0 to 3600, not 2s"},
   };
   for (const Program& p : programs) {
     const std::string name = p.name;
