@@ -63,7 +63,7 @@ foreach(program IN LISTS mesh_programs)
   endforeach()
   # The program the entry starts runs from bin/ (--help and --version need no display).
   execute_process(COMMAND "${PREFIX}/bin/${program}" --help RESULT_VARIABLE status OUTPUT_VARIABLE out)
-  if(NOT status EQUAL 0 OR NOT out MATCHES "^usage: ${program}\n")
+  if(NOT status EQUAL 0 OR NOT out MATCHES "^usage: ${program} ")
     problem("bin/${program} --help: status ${status}, ${out}")
   endif()
 endforeach()
