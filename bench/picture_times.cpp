@@ -34,6 +34,7 @@ class Unseen final : public Backend {
   void show(const Screen&, Cursor) override {}
   std::optional<Key> next_key(std::optional<float>) override { return std::nullopt; }
   float clock() override { return 0.0f; }
+  double elapsed() override { return 0.0; }
   void pause(float) override {}
   void tone(float, float) override {}
   void report(std::string_view) override {}

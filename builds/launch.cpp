@@ -1,8 +1,10 @@
 #include "builds/launch.h"
 
+#include <cstdlib>
 #include <exception>
 #include <iostream>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -16,30 +18,66 @@ namespace mesh::builds {
 namespace {
 
 constexpr int bad_usage_status = 2;
+constexpr double longest_draw_time = 3600;  // seconds
 
 void say(std::string_view program, std::string_view text) { std::cerr << program << ": " << text << std::endl; }
+
+// The seconds of --draw-time: a number from 0 to an hour.
+std::optional<float> draw_time(const std::string& text) {
+  char* end = nullptr;
+  const double seconds = std::strtod(text.c_str(), &end);
+  if (text.empty() || end != text.c_str() + text.size() || !(seconds >= 0 && seconds <= longest_draw_time))
+    return std::nullopt;
+  return static_cast<float>(seconds);
+}
 
 }  // namespace
 
 int launch(const Build& build, int argc, char** argv, LaunchOptions options) {
   const std::string name(build.name);
-  if (argc > 1) {
-    const std::string_view arg = argv[1];
-    if (arg == "--help" || arg == "-h") {
-      std::cout << "usage: " << name << "\n\n"
+  const auto refuse = [&](const std::string& reason) {
+    say(name, reason + " (try " + name + " --help)");
+    return bad_usage_status;
+  };
+  DrawingPace pace;
+  for (int i = 1; i < argc; ++i) {
+    const std::string arg = argv[i];
+    if (arg == "--help" || arg == "-h" || arg == "--version") {
+      // Either alone, or not at all.
+      if (argc > 2) return refuse("unexpected argument " + std::string(argv[i == 1 ? 2 : 1]));
+      if (arg == "--version") {
+        std::cout << name << ' ' << MESH_VERSION << '\n';
+        return 0;
+      }
+      std::cout << "usage: " << name << " [--draw-time SECONDS]\n"
+                << "       " << name << " --help | --version\n\n"
                 << "Draws twelve surfaces, dot by dot, in a window. Answer the questions (Enter takes the\n"
                 << "default), press a key when the picture beeps, then R, N or E: repeat, next, exit.\n"
-                << "Alt+Enter or F11 switches between the window and the full screen.\n";
+                << "Alt+Enter or F11 switches between the window and the full screen.\n\n"
+                << "  --draw-time SECONDS  spread each picture over so many seconds (0 to 3600), its dots\n"
+                << "                       appearing in the order they are drawn; 0, the default, draws at once\n";
       return 0;
     }
-    say(name, "takes no arguments (try " + name + " --help)");
-    return bad_usage_status;
+    if (arg == "--draw-time" || arg.rfind("--draw-time=", 0) == 0) {
+      std::string value;
+      if (arg == "--draw-time") {
+        if (i + 1 == argc) return refuse("--draw-time needs a number of seconds");
+        value = argv[++i];
+      } else {
+        value = arg.substr(arg.find('=') + 1);
+      }
+      const std::optional<float> seconds = draw_time(value);
+      if (!seconds) return refuse("the draw time is a number of seconds from 0 to 3600, not " + value);
+      pace.seconds = *seconds;
+      continue;
+    }
+    return refuse("unknown argument " + arg);
   }
 
-  window::hold_stop_signals();
+  window::take_over_signals();
   std::unique_ptr<WindowBackend> window;
   try {
-    window = std::make_unique<WindowBackend>(build.mode, WindowOptions{name, options.needs_whole_mode});
+    window = std::make_unique<WindowBackend>(build.mode, WindowOptions{name, &window_icon, options.needs_whole_mode});
   } catch (const ConsoleStop& stop) {
     say(name, stop.report);
     return stop.status;
@@ -47,7 +85,8 @@ int launch(const Build& build, int argc, char** argv, LaunchOptions options) {
 
   try {
     Console console(build.mode, *window);
-    run_program(build, console);
+    pace.frame_seconds = window->frame_seconds();
+    run_program(build, console, nullptr, pace);
     return 0;
   } catch (const ConsoleStop& stop) {
     // A closed window needs no word; an error report is on stderr already.

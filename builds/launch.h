@@ -1,9 +1,14 @@
 #pragma once
 // The start of the three programs: the build's program in a window, until E ends it, the window
 // is closed, a signal comes or an error report stops it.
+#include "console/window/window.h"
 #include "program/build.h"
 
 namespace mesh::builds {
+
+// The program's icon, drawn at build time from one of its own pictures, as its desktop entry's
+// (each program links its own).
+extern const WindowIcon window_icon;
 
 struct LaunchOptions {
   // Stop before the first prompt unless the display itself can show the build's whole mode.
@@ -13,8 +18,8 @@ struct LaunchOptions {
 // Runs the program and returns its exit status:
 //   0    E at a choice, or the window was closed
 //   1    an error report (shown on the screen and on stderr), or no window could be opened
-//   2    an argument on the command line (the programs take none)
-//   130  SIGINT, 143 SIGTERM (128 plus the signal's number)
+//   2    a command line other than --help or --version (the programs take no other)
+//   129  SIGHUP (its terminal went), 130 SIGINT, 143 SIGTERM (128 plus the signal's number)
 // Every stop but E and a closed window leaves one line on stderr, starting with the program's name.
 int launch(const Build& build, int argc, char** argv, LaunchOptions options = {});
 

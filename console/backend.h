@@ -55,6 +55,9 @@ class Backend {
   virtual std::optional<Key> next_key(std::optional<float> timeout_seconds) = 0;
   // Seconds since midnight, in whole ticks of 1/18.2 s.
   virtual float clock() = 0;
+  // Seconds since the backend began, on a steady clock much finer than the ticks: the stopwatch
+  // that keeps a slow drawing to its pace.
+  virtual double elapsed() = 0;
   // Waits about so many seconds; keys typed meanwhile stay in the buffer.
   virtual void pause(float seconds) = 0;
   // Starts a tone of `frequency` Hz for `ticks` clock ticks and returns at once; a new tone

@@ -37,6 +37,8 @@ class Console final : private Canvas::Listener {
   // The screen for a plot to draw on; while the picture grows the backend is shown it now and
   // then, so that a window shows the drawing and hears its keyboard meanwhile.
   Canvas canvas() { return Canvas(screen_, this); }
+  // The same with a listener of the caller's, told every `batch` pixel writes instead.
+  Canvas canvas(Canvas::Listener& listener, std::uint32_t batch) { return Canvas(screen_, &listener, batch); }
   // Brings what the user sees up to date with the screen.
   void show();
 
@@ -53,6 +55,7 @@ class Console final : private Canvas::Listener {
 
   // --- Keyboard, clock and speaker, from the backend ------------------------------------------
   float clock() { return backend_.clock(); }
+  double elapsed() { return backend_.elapsed(); }
   void pause(float seconds) { backend_.pause(seconds); }
   std::optional<Key> poll_key() { return backend_.next_key(0.0f); }
   Key wait_key();

@@ -67,7 +67,8 @@ ScreenScaler::Taps ScreenScaler::taps(int source_size, int output_size) {
   return t;
 }
 
-ScreenScaler::ScreenScaler(int screen_width, int screen_height, int picture_width, int picture_height)
+ScreenScaler::ScreenScaler(int screen_width, int screen_height, int picture_width, int picture_height,
+                           std::span<const Rgb> palette)
     : screen_width_(screen_width),
       screen_height_(screen_height),
       picture_width_(picture_width),
@@ -76,6 +77,10 @@ ScreenScaler::ScreenScaler(int screen_width, int screen_height, int picture_widt
     throw std::invalid_argument("a screen and a picture need at least one pixel");
   columns_ = taps(screen_width, picture_width);
   rows_ = taps(screen_height, picture_height);
+  for (std::size_t c = 0; c < channels_.size(); ++c) {
+    const Rgb rgb = palette.empty() ? Rgb{0, 0, 0} : palette[std::min(c, palette.size() - 1)];
+    channels_[c] = {rgb.r, rgb.g, rgb.b};
+  }
 }
 
 std::pair<int, int> ScreenScaler::picture_rows(int first_row, int last_row) const {
@@ -89,20 +94,13 @@ std::pair<int, int> ScreenScaler::picture_rows(int first_row, int last_row) cons
   return {first, std::min(last, picture_height_)};
 }
 
-void ScreenScaler::scale(std::span<const std::uint8_t> pixels, std::span<const Rgb> palette, int first, int last,
-                         std::uint32_t* out, std::size_t pitch) {
+void ScreenScaler::scale(std::span<const std::uint8_t> pixels, int first, int last, std::uint32_t* out,
+                         std::size_t pitch) {
   first = std::clamp(first, 0, picture_height_);
   last = std::clamp(last, first, picture_height_);
   if (first == last) return;
   if (pixels.size() != static_cast<std::size_t>(screen_width_) * static_cast<std::size_t>(screen_height_))
     throw std::invalid_argument("the pixels are not those of the scaler's screen");
-
-  // The three channels of every colour number, so that a pixel of any value has a colour.
-  std::array<std::array<std::uint32_t, 3>, 256> channel{};
-  for (std::size_t c = 0; c < channel.size(); ++c) {
-    const Rgb rgb = palette.empty() ? Rgb{0, 0, 0} : palette[std::min(c, palette.size() - 1)];
-    channel[c] = {rgb.r, rgb.g, rgb.b};
-  }
 
   // First across: the screen rows that these picture rows need, each scaled to the picture width,
   // with the weighted sums of the channels and also as finished colours.
@@ -121,7 +119,7 @@ void ScreenScaler::scale(std::span<const std::uint8_t> pixels, std::span<const R
       const int count = columns_.count[x];
       std::uint32_t r, g, b;
       if (count == 1) {  // wholly inside one screen pixel
-        const auto& c = channel[from[0]];
+        const auto& c = channels_[from[0]];
         r = c[0] * weight_one;
         g = c[1] * weight_one;
         b = c[2] * weight_one;
@@ -129,7 +127,7 @@ void ScreenScaler::scale(std::span<const std::uint8_t> pixels, std::span<const R
         const std::uint32_t* w = &columns_.weights[columns_.offset[x]];
         r = g = b = 0;
         for (int k = 0; k < count; ++k) {
-          const auto& c = channel[from[k]];
+          const auto& c = channels_[from[k]];
           r += w[k] * c[0];
           g += w[k] * c[1];
           b += w[k] * c[2];
@@ -139,7 +137,7 @@ void ScreenScaler::scale(std::span<const std::uint8_t> pixels, std::span<const R
       to[3 * x + 1] = static_cast<std::uint16_t>(g);
       to[3 * x + 2] = static_cast<std::uint16_t>(b);
       constexpr std::uint32_t half = weight_one / 2;
-      colours[x] = (((r + half) >> 8) << 16) | (((g + half) >> 8) << 8) | ((b + half) >> 8);
+      colours[x] = pack_rgb((r + half) >> 8, (g + half) >> 8, (b + half) >> 8);
     }
   }
 
@@ -166,7 +164,7 @@ void ScreenScaler::scale(std::span<const std::uint8_t> pixels, std::span<const R
         g += w[k] * p[1];
         b += w[k] * p[2];
       }
-      to[x] = ((r >> shift) << 16) | ((g >> shift) << 8) | (b >> shift);
+      to[x] = pack_rgb(r >> shift, g >> shift, b >> shift);
     }
   }
 }
@@ -178,11 +176,10 @@ DisplayImage display_image(const Screen& screen, int output_width, int output_he
   image.pixels.assign(static_cast<std::size_t>(image.width) * static_cast<std::size_t>(image.height), 0);
   const PictureRect rect = picture_rect(image.width, image.height);
   if (rect.width == 0 || rect.height == 0) return image;
-  ScreenScaler scaler(screen.width(), screen.height(), rect.width, rect.height);
+  ScreenScaler scaler(screen.width(), screen.height(), rect.width, rect.height, palette(screen.mode().colours));
   std::uint32_t* origin = &image.pixels[static_cast<std::size_t>(rect.y) * static_cast<std::size_t>(image.width) +
                                         static_cast<std::size_t>(rect.x)];
-  scaler.scale(screen.pixels(), palette(screen.mode().colours), 0, rect.height, origin,
-               static_cast<std::size_t>(image.width));
+  scaler.scale(screen.pixels(), 0, rect.height, origin, static_cast<std::size_t>(image.width));
   return image;
 }
 

@@ -4,6 +4,7 @@
 // 1.37 times, and a 640×480 one square pixels. These functions turn the indexed screen into an
 // RGB picture of any size with that shape; the window and anything that saves "the screen as the
 // window shows it" use them alike.
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <span>
@@ -31,10 +32,9 @@ PictureRect picture_rect(int output_width, int output_height);
 // (row, column), counted from 1, in the picture rectangle `picture`, at least a pixel each way.
 PictureRect text_cursor_bar(const ScreenMode& mode, PictureRect picture, int row, int column);
 
-// A picture pixel as 0x00RRGGBB.
-constexpr std::uint32_t pack_rgb(Rgb c) {
-  return (std::uint32_t{c.r} << 16) | (std::uint32_t{c.g} << 8) | std::uint32_t{c.b};
-}
+// A picture pixel as 0x00RRGGBB, from channels of 0 to 255.
+constexpr std::uint32_t pack_rgb(std::uint32_t r, std::uint32_t g, std::uint32_t b) { return (r << 16) | (g << 8) | b; }
+constexpr std::uint32_t pack_rgb(Rgb c) { return pack_rgb(c.r, c.g, c.b); }
 
 // Resamples the screen to a picture of a given size. Each picture pixel is the average colour of
 // the part of the screen it covers. Enlarged, every screen pixel becomes a block of solid picture
@@ -42,18 +42,17 @@ constexpr std::uint32_t pack_rgb(Rgb c) {
 // size, and every screen row is equally tall (no rows of 4 and 5 pixels, as repeating rows gives).
 class ScreenScaler {
  public:
-  ScreenScaler(int screen_width, int screen_height, int picture_width, int picture_height);
-
-  int picture_width() const { return picture_width_; }
-  int picture_height() const { return picture_height_; }
+  // The screen's colour numbers stand for the colours of `palette`; a number beyond its end takes
+  // its last colour.
+  ScreenScaler(int screen_width, int screen_height, int picture_width, int picture_height,
+               std::span<const Rgb> palette);
 
   // The picture rows [first, last) to which the screen rows [first_row, last_row) contribute.
   std::pair<int, int> picture_rows(int first_row, int last_row) const;
 
-  // Writes the picture rows [first, last) of the screen's `pixels` (colour numbers, row by row)
-  // in the colours of `palette`: picture row r goes to out + (r - first) * pitch.
-  void scale(std::span<const std::uint8_t> pixels, std::span<const Rgb> palette, int first, int last,
-             std::uint32_t* out, std::size_t pitch);
+  // Writes the picture rows [first, last) of the screen's `pixels` (colour numbers, row by row):
+  // picture row r goes to out + (r - first) * pitch.
+  void scale(std::span<const std::uint8_t> pixels, int first, int last, std::uint32_t* out, std::size_t pitch);
 
  private:
   // For each output index, the source indices [first, first + count) and their weights, which
@@ -68,6 +67,7 @@ class ScreenScaler {
   static Taps taps(int source_size, int output_size);
 
   int screen_width_, screen_height_, picture_width_, picture_height_;
+  std::array<std::array<std::uint32_t, 3>, 256> channels_{};  // of every colour number
   Taps columns_, rows_;
   std::vector<std::uint16_t> across_;  // screen rows scaled across: 3 channels a picture column
   std::vector<std::uint32_t> across_colours_;  // the same rows as finished colours

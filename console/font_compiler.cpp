@@ -66,21 +66,34 @@ bool parse(const std::vector<std::uint8_t>& d, Psf& f) {
     for (char32_t c = first_char; c <= last_char; ++c) f.glyph_of.emplace(c, static_cast<std::uint32_t>(c));
     return true;
   }
+  // Each glyph's entry lists the characters it shows, then after a start mark the sequences of
+  // several characters it shows as well (a letter and a combining accent): those say nothing of
+  // their characters alone, so they are passed over up to the entry's end.
   std::uint32_t glyph = 0;
   std::size_t at = table;
+  bool in_sequences = false;
   while (at < d.size() && glyph < f.glyphs) {
+    std::uint32_t v = 0;
+    bool end = false, start = false;
     if (utf8) {
-      const std::uint8_t b = d[at];
-      if (b == 0xFF) { ++glyph; ++at; continue; }
-      if (b == 0xFE) { ++at; continue; }
-      if (b < 0x80) f.glyph_of.emplace(b, glyph);
-      ++at;
+      const std::uint8_t b = d[at++];
+      end = b == 0xFF;
+      start = b == 0xFE;
+      v = b < 0x80 ? b : 0xFFFFFFFFu;  // the printable characters are all ASCII
     } else {
       if (at + 1 >= d.size()) break;
-      const std::uint32_t v = d[at] | (d[at + 1] << 8);
+      v = d[at] | (d[at + 1] << 8);
       at += 2;
-      if (v == 0xFFFF) { ++glyph; continue; }
-      if (v != 0xFFFE) f.glyph_of.emplace(static_cast<char32_t>(v), glyph);
+      end = v == 0xFFFF;
+      start = v == 0xFFFE;
+    }
+    if (end) {
+      ++glyph;
+      in_sequences = false;
+    } else if (start) {
+      in_sequences = true;
+    } else if (!in_sequences) {
+      f.glyph_of.emplace(static_cast<char32_t>(v), glyph);
     }
   }
   return true;

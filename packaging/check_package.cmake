@@ -1,10 +1,31 @@
 # Builds the Debian package and checks its fields and contents.
-#   cmake -DBUILD_DIR=DIR -DWORK=DIR -DVERSION=X.Y.Z -P check_package.cmake
+#   cmake -DBUILD_DIR=DIR -DWORK=DIR -DVERSION=X.Y.Z [-DMAINTAINER_OPTION=TEXT] -P check_package.cmake
+# MAINTAINER_OPTION is the build's MESH_PACKAGE_MAINTAINER. When it is empty the package is made
+# with a Maintainer of the check's own in DEBFULLNAME and DEBEMAIL, and cpack must refuse to make
+# it without them.
 cmake_minimum_required(VERSION 3.25)
 include(${CMAKE_CURRENT_LIST_DIR}/installed_files.cmake)
+include(${CMAKE_CURRENT_LIST_DIR}/maintainer.cmake)
 
+set(check_name "mesh package check")
+set(check_email "package-check@mesh.example")
+set(cpack cpack --config "${BUILD_DIR}/CPackConfig.cmake")
 file(REMOVE_RECURSE "${WORK}")
-execute_process(COMMAND cpack --config "${BUILD_DIR}/CPackConfig.cmake" -B "${WORK}"
+set(problems "")
+if("${MAINTAINER_OPTION}" STREQUAL "")
+  execute_process(COMMAND ${CMAKE_COMMAND} -E env --unset=DEBFULLNAME --unset=DEBEMAIL ${cpack} -B "${WORK}/unnamed"
+                  RESULT_VARIABLE status OUTPUT_VARIABLE out ERROR_VARIABLE err)
+  file(GLOB debs "${WORK}/unnamed/*.deb")
+  if(status EQUAL 0 OR debs OR NOT "${out}${err}" MATCHES "DEBFULLNAME=.*DEBEMAIL=.*-DMESH_PACKAGE_MAINTAINER=")
+    string(APPEND problems "  without a Maintainer cpack did not refuse, saying how to set one "
+                           "(status ${status}, ${debs}):\n${out}${err}\n")
+  endif()
+  set(want_maintainer "${check_name} <${check_email}>")
+else()
+  mesh_package_maintainer(want_maintainer error "${MAINTAINER_OPTION}" "" "")
+endif()
+execute_process(COMMAND ${CMAKE_COMMAND} -E env "DEBFULLNAME=${check_name}" "DEBEMAIL=${check_email}"
+                        ${cpack} -B "${WORK}"
                 RESULT_VARIABLE status OUTPUT_VARIABLE out ERROR_VARIABLE err)
 file(GLOB debs "${WORK}/*.deb")
 list(LENGTH debs count)
@@ -12,7 +33,6 @@ if(NOT status EQUAL 0 OR NOT count EQUAL 1)
   message(FATAL_ERROR "cpack made ${count} packages (status ${status}):\n${out}${err}")
 endif()
 
-set(problems "")
 macro(field name out)
   execute_process(COMMAND dpkg-deb --field "${debs}" ${name} OUTPUT_VARIABLE ${out} OUTPUT_STRIP_TRAILING_WHITESPACE)
 endmacro()
@@ -20,6 +40,10 @@ field(Package package)
 field(Version version)
 field(Depends depends)
 field(Architecture architecture)
+field(Maintainer maintainer)
+if(NOT maintainer STREQUAL want_maintainer)
+  string(APPEND problems "  Maintainer ${maintainer} instead of ${want_maintainer}\n")
+endif()
 execute_process(COMMAND dpkg --print-architecture OUTPUT_VARIABLE arch OUTPUT_STRIP_TRAILING_WHITESPACE)
 if(NOT package STREQUAL "mesh" OR NOT version STREQUAL "${VERSION}" OR NOT architecture STREQUAL "${arch}")
   string(APPEND problems "  Package ${package}, Version ${version}, Architecture ${architecture}: "
@@ -44,19 +68,38 @@ string(REGEX MATCHALL "\\./usr/[^\n]*[^/\n]\n" lines "${listing}")
 set(files "")
 foreach(line IN LISTS lines)
   string(REGEX REPLACE "^\\./usr/(.*)\n$" "\\1" f "${line}")
+  string(REGEX REPLACE " -> .*" "" f "${f}")  # a link
   list(APPEND files "${f}")
 endforeach()
 list(SORT files)
 if(NOT files STREQUAL mesh_installed_files)
   string(APPEND problems "  the package holds ${files}\n  instead of ${mesh_installed_files}\n")
 endif()
+# The programs are stripped as Debian strips them, and hardened as Debian hardens them: position
+# independent, relocations read-only and bound at start, the stack protector and the fortified
+# C library functions in use.
 execute_process(COMMAND dpkg-deb --extract "${debs}" "${WORK}/root")
 foreach(program IN ITEMS ${mesh_programs} meshshot)
-  execute_process(COMMAND readelf --section-headers "${WORK}/root/usr/bin/${program}" OUTPUT_VARIABLE sections)
-  if(sections MATCHES "\\.debug_info" OR sections MATCHES "\\.symtab")
+  set(file "${WORK}/root/usr/bin/${program}")
+  execute_process(COMMAND readelf --section-headers "${file}" OUTPUT_VARIABLE sections)
+  if(sections MATCHES "\\.debug_info" OR sections MATCHES "\\.symtab" OR sections MATCHES "\\.comment")
     string(APPEND problems "  usr/bin/${program} is not stripped\n")
   endif()
+  execute_process(COMMAND readelf --wide --dynamic --program-headers --dyn-syms "${file}" OUTPUT_VARIABLE elf)
+  foreach(mark IN ITEMS "Flags: NOW PIE" "GNU_RELRO" "__stack_chk_fail" "__[a-z]+_chk@")
+    if(NOT elf MATCHES "${mark}")
+      string(APPEND problems "  usr/bin/${program} is not hardened: no ${mark}\n")
+    endif()
+  endforeach()
 endforeach()
+
+# The changelog is one that Debian's tools read, of this version.
+execute_process(COMMAND gzip -dc "${WORK}/root/usr/share/doc/mesh/changelog.gz" OUTPUT_FILE "${WORK}/changelog")
+execute_process(COMMAND dpkg-parsechangelog -l "${WORK}/changelog" -S Version RESULT_VARIABLE status
+                OUTPUT_VARIABLE changelog_version ERROR_VARIABLE err OUTPUT_STRIP_TRAILING_WHITESPACE)
+if(NOT status EQUAL 0 OR NOT changelog_version STREQUAL "${VERSION}")
+  string(APPEND problems "  the changelog's latest entry is '${changelog_version}', not ${VERSION}: ${err}\n")
+endif()
 
 if(problems)
   message(FATAL_ERROR "${debs}:\n${problems}")

@@ -1,12 +1,15 @@
 // mesh_icon: draws a program's icon from one of its own pictures. The program runs on the
 // offscreen console with the defaults typed ahead up to demonstration DEMO; the finished picture
 // is cut to the square around its lit pixels, in the shape the monitor shows, and scaled to
-// SIZE × SIZE with the window's scaler.
+// SIZE × SIZE with the window's scaler. FILE.png is the icon of the desktop entry; FILE.cpp the
+// same picture as the window's icon (mesh::builds::window_icon), compiled into the program.
 //
 //   mesh_icon BUILD DEMO SIZE FILE
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <cstdio>
+#include <fstream>
 #include <iostream>
 #include <optional>
 #include <string>
@@ -93,13 +96,31 @@ mesh::DisplayImage icon_of(const Screen& screen, int size) {
   std::vector<mesh::Rgb> light;
   for (const mesh::Rgb& c : mesh::palette(screen.mode().colours))
     light.push_back({byte(linear(c.r / 255.0)), byte(linear(c.g / 255.0)), byte(linear(c.b / 255.0))});
-  mesh::ScreenScaler scaler(columns, rows, size, size);
-  scaler.scale(cut, light, 0, size, icon.pixels.data(), static_cast<std::size_t>(size));
+  mesh::ScreenScaler scaler(columns, rows, size, size, light);
+  scaler.scale(cut, 0, size, icon.pixels.data(), static_cast<std::size_t>(size));
   for (std::uint32_t& p : icon.pixels) {
-    const auto channel = [p](int shift) { return std::uint32_t{byte(encoded(((p >> shift) & 0xFF) / 255.0))} << shift; };
-    p = channel(16) | channel(8) | channel(0);
+    const auto channel = [p](int shift) { return byte(encoded(((p >> shift) & 0xFF) / 255.0)); };
+    p = mesh::pack_rgb(channel(16), channel(8), channel(0));
   }
   return icon;
+}
+
+// The icon as C++ source that defines mesh::builds::window_icon.
+bool write_source(const std::string& path, std::string_view program, int demo, const mesh::DisplayImage& icon) {
+  std::ofstream out(path, std::ios::binary);
+  out << "// The window's icon of " << program << ", drawn by mesh_icon from its demonstration " << demo
+      << ": " << icon.width << "x" << icon.height << " pixels, 0x00RRGGBB.\n"
+      << "#include \"builds/launch.h\"\n\nnamespace mesh::builds {\nnamespace {\n"
+      << "constexpr std::uint32_t pixels[] = {";
+  for (std::size_t i = 0; i < icon.pixels.size(); ++i) {
+    char hex[16];
+    std::snprintf(hex, sizeof hex, "0x%06X,", static_cast<unsigned>(icon.pixels[i]));
+    out << (i % 8 == 0 ? "\n    " : " ") << hex;
+  }
+  out << "\n};\n}  // namespace\n\nconst WindowIcon window_icon{" << icon.width << ", " << icon.height
+      << ", pixels};\n\n}  // namespace mesh::builds\n";
+  out.close();
+  return static_cast<bool>(out);
 }
 
 std::optional<int> whole_number(std::string_view text) {
@@ -129,7 +150,10 @@ int main(int argc, char** argv) {
     std::cerr << "mesh_icon: " << name << " drew no picture " << *demo << '\n';
     return 1;
   }
-  if (!mesh::write_rgb_png(argv[4], icon_of(*picture, *size))) {
+  const std::string file = argv[4];
+  const mesh::DisplayImage icon = icon_of(*picture, *size);
+  const bool source = file.size() > 4 && file.compare(file.size() - 4, 4, ".cpp") == 0;
+  if (!(source ? write_source(file, name, *demo, icon) : mesh::write_rgb_png(file, icon))) {
     std::cerr << "mesh_icon: cannot write " << argv[4] << '\n';
     return 1;
   }

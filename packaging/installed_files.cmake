@@ -1,10 +1,13 @@
 # The files an installation holds, relative to its prefix; shared by the install and package checks.
 set(mesh_programs mesh200 mesh350 meshsolo)
-set(mesh_icon_sizes 48 64 128 256)
-set(mesh_installed_files bin/meshshot share/doc/mesh/README.md share/man/man1/meshshot.1.gz)
+# Each program's desktop entry and AppStream metadata are named by its reverse-DNS id.
+set(mesh_app_id_prefix io.github.meshauthors)
+set(mesh_icon_sizes 16 24 32 48 64 128 256)
+set(mesh_installed_files bin/meshshot share/doc/mesh/README.md share/doc/mesh/changelog.gz
+    share/doc/mesh/copyright share/man/man1/meshshot.1.gz)
 foreach(program IN LISTS mesh_programs)
-  list(APPEND mesh_installed_files bin/${program} share/applications/${program}.desktop
-       share/man/man1/${program}.1.gz)
+  list(APPEND mesh_installed_files bin/${program} share/applications/${mesh_app_id_prefix}.${program}.desktop
+       share/metainfo/${mesh_app_id_prefix}.${program}.metainfo.xml share/man/man1/${program}.1.gz)
   foreach(size IN LISTS mesh_icon_sizes)
     list(APPEND mesh_installed_files share/icons/hicolor/${size}x${size}/apps/${program}.png)
   endforeach()

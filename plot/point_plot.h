@@ -37,15 +37,10 @@ class PointPlot {
     return store(floor((V(y) * cos_ + V(z) * sin_) * scale_ + 0.5));
   }
 
-  // Paired form: every passing test sets the pixel at 320 + h and its mirror at 320 − h.
-  void paired(float h, float y, float z) { paired_run(h, 1, [&](int) { return std::pair{y, z}; }); }
-
-  // Single form: every passing test sets the one pixel at 320 + h.
-  void single(float h, float y, float z) { single_run(h, 1, [&](int) { return std::pair{y, z}; }); }
-
   // A run of points of the pass, plotted in order: `point(k)` gives the k-th point's (y, z).
   // Their projected heights are computed first, all together, so that these independent
   // computations overlap; the horizon tests then follow one by one.
+  // Paired form: every passing test sets the pixel at 320 + h and its mirror at 320 − h.
   static constexpr int longest_run = 65;
   template <class Points>
   void paired_run(float h, int count, const Points& point) {
@@ -55,6 +50,7 @@ class PointPlot {
     const float left = store(Expr<E>(centre_column) - h);
     for (int k = 0; k < count; ++k) paired_at(right, left, q[k]);
   }
+  // Single form: every passing test sets the one pixel at 320 + h.
   template <class Points>
   void single_run(float h, int count, const Points& point) {
     float q[longest_run];
@@ -62,9 +58,6 @@ class PointPlot {
     const float column = store(Expr<E>(centre_column) + h);
     for (int k = 0; k < count; ++k) single_at(column, q[k]);
   }
-
-  float lower() const { return lower_; }
-  float upper() const { return upper_; }
 
  private:
   template <class Points>

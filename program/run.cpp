@@ -29,7 +29,7 @@ Choice choose(Console& console, int demo) {
   }
 }
 
-void run_program(const Build& build, Console& console, RunObserver* observer) {
+void run_program(const Build& build, Console& console, RunObserver* observer, DrawingPace pace) {
   RunObserver silent;
   RunObserver& told = observer ? *observer : silent;
   plot::Stores stores;  // program-wide: zero at start, never cleared
@@ -42,9 +42,7 @@ void run_program(const Build& build, Console& console, RunObserver* observer) {
     told.parameters_entered(demo, p);
     console.clear();
 
-    Canvas canvas = console.canvas();
-    build.arithmetic.draw(demo, plot_input(build, demo, p), stores, canvas);
-    console.show();
+    draw_picture(build, console, demo, plot_input(build, demo, p), stores, pace);
     told.picture_drawn(demo);
 
     end_of_picture_signal(console);

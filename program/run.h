@@ -17,9 +17,21 @@ class RunObserver {
   virtual void choice_shown(int /*demo*/) {}
 };
 
+// How the pictures are drawn: at once, or spread over some seconds, so that a person can watch
+// the dots appear in the order the plot sets them, shown a frame at a time.
+struct DrawingPace {
+  float seconds = 0;                // 0: at once
+  float frame_seconds = 1.0f / 60;  // how often the growing picture is shown
+};
+
 // Runs the program on the console until E ends it. A console stop (an error report, a closed
 // window, keys that ran out) leaves as a ConsoleStop exception.
-void run_program(const Build& build, Console& console, RunObserver* observer = nullptr);
+void run_program(const Build& build, Console& console, RunObserver* observer = nullptr, DrawingPace pace = {});
+
+// Draws demonstration `demo` on the console's cleared screen, at the pace asked for, and shows
+// the finished picture. Keys typed meanwhile wait in the keyboard buffer.
+void draw_picture(const Build& build, Console& console, int demo, const plot::PlotInput& input, plot::Stores& stores,
+                  DrawingPace pace);
 
 // The end-of-picture signal: a 1000 Hz tone of 2 ticks every 1.5 seconds until a key is found
 // waiting after a period; that key is taken and discarded.

@@ -40,8 +40,9 @@ constexpr std::string_view usage =
     "\n"
     "Exit status: 0 after E, 1 after an error report, 2 for a bad command line, 3 when the keys ran out.\n";
 
+// A bad command line: one line saying what is wrong and where the usage is.
 int bad_usage(std::string_view problem) {
-  std::cerr << "meshshot: " << problem << "\n\n" << usage;
+  std::cerr << "meshshot: " << problem << " (try meshshot --help)\n";
   return mesh::shot_bad_usage;
 }
 
@@ -88,7 +89,7 @@ int main(int argc, char** argv) {
     const std::string value = argv[++i];
     if (arg == "--build") {
       request.build = mesh::builds::find(value);
-      if (request.build == nullptr) return bad_usage("unknown build " + value);
+      if (request.build == nullptr) return bad_usage("the build is mesh200, mesh350 or meshsolo, not " + value);
     } else if (arg == "--out") {
       request.out_dir = value;
     } else if (arg == "--shape") {
@@ -97,7 +98,7 @@ int main(int argc, char** argv) {
       } else if (value == "display") {
         request.shape = mesh::ShotShape::display;
       } else {
-        return bad_usage("unknown shape " + value + " (native or display)");
+        return bad_usage("the shape is native or display, not " + value);
       }
     } else if (arg == "--display-size") {
       const auto size = parse_display_size(value);

@@ -44,7 +44,6 @@ OffscreenBackend::OffscreenBackend(std::vector<ScriptedKey> keys, double start_s
 float OffscreenBackend::clock() { return clock_reading((start_ + elapsed_) / steps_per_tick); }
 
 void OffscreenBackend::pause(float seconds) {
-  if (keys_left() == 0) run_out();
   constexpr std::int64_t steps_per_day = ticks_per_day * steps_per_tick;
   const std::int64_t to_midnight = steps_per_day - (start_ + elapsed_) % steps_per_day;
   elapsed_ += std::min(to_midnight, std::max<std::int64_t>(1, steps_for(static_cast<double>(seconds))));
@@ -52,7 +51,7 @@ void OffscreenBackend::pause(float seconds) {
 
 std::optional<Key> OffscreenBackend::next_key(std::optional<float> timeout_seconds) {
   if (!key_waiting()) {
-    if (keys_left() == 0 && !timeout_seconds) run_out();
+    if (keys_left() == 0) run_out();
     const std::int64_t timeout = timeout_seconds ? std::max<std::int64_t>(0, steps_for(static_cast<double>(*timeout_seconds))) : 0;
     if (keys_left() == 0 || (timeout_seconds && arrival(keys_[next_]) > elapsed_ + timeout)) {
       elapsed_ += timeout;  // no key comes in time

@@ -35,12 +35,13 @@ class OffscreenBackend : public Backend {
   explicit OffscreenBackend(std::vector<ScriptedKey> keys, double start_seconds = 43200.0);
 
   void show(const Screen&, Cursor cursor) override { shown_cursor_ = cursor; }
-  // With no key left to come, waiting without a timeout stops the run (ConsoleStop, status 3).
+  // With no key left to come, looking for one stops the run (ConsoleStop, status 3): the program
+  // would wait, or beep and look again, for ever.
   std::optional<Key> next_key(std::optional<float> timeout_seconds) override;
   float clock() override;
+  double elapsed() override { return static_cast<double>(elapsed_) / (steps_per_tick * ticks_per_second); }
   // Moves the simulated time on by the pause (at least a thousandth of a tick), but not past
-  // midnight, which a real clock read again and again would notice. A pause while no key waits
-  // and none is still to come would wait for nothing forever, so it stops the run instead.
+  // midnight, which a real clock read again and again would notice.
   void pause(float seconds) override;
   void tone(float frequency, float ticks) override;
   void report(std::string_view) override {}
@@ -48,9 +49,8 @@ class OffscreenBackend : public Backend {
 
   const std::vector<RecordedTone>& tones() const { return tones_; }
   bool ended() const { return ended_; }
-  // The simulated time since the start, in whole ticks and in seconds.
+  // The simulated time since the start, in whole ticks.
   std::int64_t elapsed_ticks() const { return elapsed_ / steps_per_tick; }
-  double elapsed_seconds() const { return static_cast<double>(elapsed_) / (steps_per_tick * ticks_per_second); }
   std::size_t keys_left() const { return keys_.size() - next_; }
   // The cursor of the last show: visible while a line is typed.
   Cursor shown_cursor() const { return shown_cursor_; }

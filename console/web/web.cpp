@@ -209,6 +209,8 @@ float WebBackend::clock() {
   return clock_reading(static_cast<std::int64_t>(std::floor(seconds * ticks_per_second)));
 }
 
+double WebBackend::elapsed() { return std::chrono::duration<double>(steady_clock::now() - started_).count(); }
+
 void WebBackend::show(const Screen& screen, Cursor cursor) {
   screen_ = &screen;
   cursor_ = cursor;
@@ -272,7 +274,8 @@ void WebBackend::fit_to_canvas() {
   picture_ = picture_rect(width, height);
   image_.assign(static_cast<std::size_t>(width) * static_cast<std::size_t>(height), canvas_pixel(0));
   scaler_.reset();
-  if (picture_.width > 0 && picture_.height > 0) scaler_.emplace(mode_.width, mode_.height, picture_.width, picture_.height);
+  if (picture_.width > 0 && picture_.height > 0)
+    scaler_.emplace(mode_.width, mode_.height, picture_.width, picture_.height, palette(mode_.colours));
   redraw_all_ = true;
 }
 
@@ -306,7 +309,7 @@ void WebBackend::present() {
   if (first < last) {
     const auto [top, bottom] = scaler_->picture_rows(first, last);
     std::uint32_t* rows = &image_[static_cast<std::size_t>(picture_.y + top) * pitch + static_cast<std::size_t>(picture_.x)];
-    scaler_->scale(pixels, palette(mode_.colours), top, bottom, rows, pitch);
+    scaler_->scale(pixels, top, bottom, rows, pitch);
     for (int y = 0; y < bottom - top; ++y) {
       std::uint32_t* row = rows + static_cast<std::size_t>(y) * pitch;
       for (int x = 0; x < picture_.width; ++x) row[x] = canvas_pixel(row[x]);

@@ -7,6 +7,7 @@
 //
 // The page's side lives on the module as `Module.meshConsole` (see web.cpp): the state the
 // program waits in, the keys not yet taken, and every tone asked for, for the page and its tests.
+#include <chrono>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -33,6 +34,7 @@ class WebBackend final : public Backend {
   void show(const Screen& screen, Cursor cursor) override;
   std::optional<Key> next_key(std::optional<float> timeout_seconds) override;
   float clock() override;
+  double elapsed() override;
   void pause(float seconds) override;
   void tone(float frequency, float ticks) override;
   // The report goes to the browser's console as well, and stays on the screen until a key.
@@ -53,6 +55,7 @@ class WebBackend final : public Backend {
 
   std::string name_;
   ScreenMode mode_;
+  std::chrono::steady_clock::time_point started_ = std::chrono::steady_clock::now();
   const Screen* screen_ = nullptr;  // the console's own, standing as shown until the next show
   Cursor cursor_;
 

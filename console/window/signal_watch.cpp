@@ -3,6 +3,7 @@
 #include <SDL_events.h>
 #include <pthread.h>
 
+#include <csignal>
 #include <cstdlib>
 
 namespace mesh::window {
@@ -14,14 +15,16 @@ sigset_t stop_signals() {
   sigemptyset(&signals);
   sigaddset(&signals, SIGINT);
   sigaddset(&signals, SIGTERM);
+  sigaddset(&signals, SIGHUP);
   return signals;
 }
 
 }  // namespace
 
-void hold_stop_signals() {
+void take_over_signals() {
   const sigset_t signals = stop_signals();
   pthread_sigmask(SIG_BLOCK, &signals, nullptr);
+  std::signal(SIGPIPE, SIG_IGN);
 }
 
 SignalWatch::SignalWatch() : signals_(stop_signals()) {
@@ -59,6 +62,7 @@ std::string signal_name(int number) {
   switch (number) {
     case SIGINT: return "SIGINT";
     case SIGTERM: return "SIGTERM";
+    case SIGHUP: return "SIGHUP";
     default: return "signal " + std::to_string(number);
   }
 }

@@ -1,5 +1,6 @@
 #pragma once
-// Signals that end the program (SIGINT, SIGTERM), heard without waking up now and then to look.
+// Signals that end the program (SIGINT, SIGTERM, and SIGHUP when its terminal goes), heard
+// without waking up now and then to look.
 // They are blocked in every thread, from before SDL starts any, and taken by a thread of their
 // own, which leaves a note and wakes the window's event wait, so that whatever the program waits
 // for ends at once. A second signal, should the program not get to the note, ends the process
@@ -38,12 +39,14 @@ class SignalWatch {
   std::thread thread_;
 };
 
-// From now on, for the rest of the process, SIGINT and SIGTERM reach it only through a signal
-// watch: a program calls this first, so that a signal that comes while it ends, after its
-// window has gone, is let pass instead of killing it without a word.
-void hold_stop_signals();
+// From now on, for the rest of the process, the signals that end the program reach it only
+// through a signal watch: a program calls this first, so that a signal that comes while it ends,
+// after its window has gone, is let pass instead of killing it without a word. SIGPIPE is
+// ignored: a report written to a pipe nobody reads any more fails, and the program goes on to
+// end as it was going to.
+void take_over_signals();
 
-// "SIGINT", "SIGTERM", or "signal N".
+// "SIGINT", "SIGTERM", "SIGHUP", or "signal N".
 std::string signal_name(int number);
 
 }  // namespace mesh::window

@@ -95,30 +95,43 @@ WindowBackend::WindowBackend(const ScreenMode& mode, WindowOptions options)
   }
   signals_->wake_events(true);
 
-  if (options.needs_whole_mode) {
-    SDL_DisplayMode desktop{};
-    if (SDL_GetDesktopDisplayMode(0, &desktop) != 0)
-      throw fail(std::string("cannot find out what the display can show: ") + SDL_GetError());
-    const int bits = static_cast<int>(SDL_BITSPERPIXEL(desktop.format));
-    if (desktop.w < mode.width || desktop.h < mode.height || bits < 4) {
-      throw fail("the display cannot show " + std::to_string(mode.width) + "x" + std::to_string(mode.height) +
-                 " pixels with 16 colours (it shows " + std::to_string(desktop.w) + "x" +
-                 std::to_string(desktop.h) + " with " + std::to_string(bits) + "-bit colour)");
-    }
-  }
-
+  // The window stays hidden until it is certain that the program can draw in it.
   const auto [width, height] = default_window_size();
   window_ = SDL_CreateWindow(title_.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height,
-                             SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+                             SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI | SDL_WINDOW_HIDDEN);
   if (window_ == nullptr) throw fail(std::string("cannot open a window: ") + SDL_GetError());
+  SDL_DisplayMode desktop{};
+  if (SDL_GetDesktopDisplayMode(0, &desktop) != 0)
+    throw fail(std::string("cannot find out what the display can show: ") + SDL_GetError());
+  // SDL tells no depth for a display of indexed colours; the display itself does.
+  int bits = static_cast<int>(SDL_BITSPERPIXEL(desktop.format));
+  if (bits == 0) bits = x11::screen_depth(window_);
+  const std::string shows = std::to_string(desktop.w) + "x" + std::to_string(desktop.h) +
+                            (bits > 0 ? " with " + std::to_string(bits) + "-bit colour" : "");
+  if (options.needs_whole_mode && (desktop.w < mode.width || desktop.h < mode.height || (bits > 0 && bits < 4))) {
+    throw fail("the display cannot show " + std::to_string(mode.width) + "x" + std::to_string(mode.height) +
+               " pixels with 16 colours (it shows " + shows + ")");
+  }
   SDL_SetWindowMinimumSize(window_, 160, 120);
+  if (options.icon != nullptr) {
+    // SDL copies the pixels; the surface only lends them.
+    SDL_Surface* icon = SDL_CreateRGBSurfaceFrom(const_cast<std::uint32_t*>(options.icon->pixels), options.icon->width,
+                                                 options.icon->height, 32, options.icon->width * 4, 0x00FF0000u,
+                                                 0x0000FF00u, 0x000000FFu, 0);
+    if (icon != nullptr) {
+      SDL_SetWindowIcon(window_, icon);
+      SDL_FreeSurface(icon);
+    }
+  }
   x11::watch(window_);
   // The backend scales the screen itself, so the renderer only copies the picture into the
   // window. The plain software renderer starts in a few milliseconds, where a GPU context can
   // take a tenth of a second; the others are there for a desktop without it.
   renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
   if (renderer_ == nullptr) renderer_ = SDL_CreateRenderer(window_, -1, 0);
-  if (renderer_ == nullptr) throw fail(std::string("cannot draw in the window: ") + SDL_GetError());
+  if (renderer_ == nullptr)
+    throw fail("cannot draw in a window on the display, which shows " + shows + " (" + SDL_GetError() + ")");
+  SDL_ShowWindow(window_);
   SDL_StartTextInput();
   window_open = true;
 }
@@ -149,6 +162,16 @@ float WindowBackend::clock() {
   const double seconds = local.tm_hour * 3600.0 + local.tm_min * 60.0 + local.tm_sec + fraction;
   return clock_reading(static_cast<std::int64_t>(std::floor(seconds * ticks_per_second)));
 }
+
+float WindowBackend::frame_seconds() const {
+  SDL_DisplayMode mode{};
+  const int display = window_ != nullptr ? std::max(0, SDL_GetWindowDisplayIndex(window_)) : 0;
+  if (SDL_GetCurrentDisplayMode(display, &mode) == 0 && mode.refresh_rate >= 10 && mode.refresh_rate <= 1000)
+    return 1.0f / static_cast<float>(mode.refresh_rate);
+  return 1.0f / 60;  // a display that does not say
+}
+
+double WindowBackend::elapsed() { return std::chrono::duration<double>(steady_clock::now() - started_).count(); }
 
 // While a picture is drawn the console shows the screen every few hundred pixels: the window is
 // brought up to date every refresh interval, or less often where that takes long (a large full
@@ -299,14 +322,39 @@ void WindowBackend::handle(const SDL_Event& event) {
   }
 }
 
+// The full screen as the desktop gives it, where its window manager does; on bare X (or under a
+// window manager that does not) a window without a frame that covers the display instead.
+// Either way F11 again brings back the window as it was, in its place and at its size.
 void WindowBackend::toggle_fullscreen() {
   if (window_ == nullptr) return;
-  SDL_SetWindowFullscreen(window_, fullscreen() ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+  if (fullscreen()) {
+    if (covering_) {
+      SDL_SetWindowBordered(window_, SDL_TRUE);
+    } else {
+      SDL_SetWindowFullscreen(window_, 0);
+    }
+    covering_ = false;
+    SDL_SetWindowSize(window_, windowed_.w, windowed_.h);
+    SDL_SetWindowPosition(window_, windowed_.x, windowed_.y);
+  } else {
+    SDL_GetWindowPosition(window_, &windowed_.x, &windowed_.y);
+    SDL_GetWindowSize(window_, &windowed_.w, &windowed_.h);
+    SDL_Rect display{};
+    if (x11::window_manager_does_fullscreen(window_) ||
+        SDL_GetDisplayBounds(std::max(0, SDL_GetWindowDisplayIndex(window_)), &display) != 0) {
+      SDL_SetWindowFullscreen(window_, SDL_WINDOW_FULLSCREEN_DESKTOP);
+    } else {
+      covering_ = true;
+      SDL_SetWindowBordered(window_, SDL_FALSE);
+      SDL_SetWindowPosition(window_, display.x, display.y);
+      SDL_SetWindowSize(window_, display.w, display.h);
+    }
+  }
   redraw_all_ = true;
 }
 
 bool WindowBackend::fullscreen() const {
-  return window_ != nullptr && (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN) != 0;
+  return window_ != nullptr && (covering_ || (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN) != 0);
 }
 
 // The texture holds the screen scaled to the picture rectangle of the output, so that drawing a
@@ -338,7 +386,7 @@ void WindowBackend::fit_to_output() {
   if (texture_ == nullptr) return;
   const bool stretched = texture_width_ != picture_.width || texture_height_ != picture_.height;
   SDL_SetTextureScaleMode(texture_, stretched ? SDL_ScaleModeLinear : SDL_ScaleModeNearest);
-  scaler_.emplace(mode_.width, mode_.height, texture_width_, texture_height_);
+  scaler_.emplace(mode_.width, mode_.height, texture_width_, texture_height_, palette(mode_.colours));
   picture_pixels_.assign(static_cast<std::size_t>(texture_width_) * static_cast<std::size_t>(texture_height_), 0);
   redraw_all_ = true;
 }
@@ -372,7 +420,7 @@ void WindowBackend::present() {
     const auto [top, bottom] = scaler_->picture_rows(first, last);
     const auto pitch = static_cast<std::size_t>(texture_width_);
     std::uint32_t* rows = &picture_pixels_[static_cast<std::size_t>(top) * pitch];
-    scaler_->scale(pixels, palette(mode_.colours), top, bottom, rows, pitch);
+    scaler_->scale(pixels, top, bottom, rows, pitch);
     const SDL_Rect changed{0, top, texture_width_, bottom - top};
     SDL_UpdateTexture(texture_, &changed, rows, static_cast<int>(pitch * sizeof(std::uint32_t)));
     shown_pixels_ = pixels;

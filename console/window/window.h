@@ -27,8 +27,16 @@ namespace window {
 class SignalWatch;
 }
 
+// A picture for the desktop's task bar and window switcher: 0x00RRGGBB pixels, row by row.
+struct WindowIcon {
+  int width;
+  int height;
+  const std::uint32_t* pixels;
+};
+
 struct WindowOptions {
   std::string title;  // the program's name: the window's title and the start of its reports
+  const WindowIcon* icon = nullptr;
   // Stop at start unless the display itself can show the screen's mode: at least its size in
   // pixels, and 16 colours.
   bool needs_whole_mode = false;
@@ -52,6 +60,7 @@ class WindowBackend final : public Backend {
   void show(const Screen& screen, Cursor cursor) override;
   std::optional<Key> next_key(std::optional<float> timeout_seconds) override;
   float clock() override;
+  double elapsed() override;
   void pause(float seconds) override;
   void tone(float frequency, float ticks) override;
   // The report goes to stderr as well, and the window stays until a key is pressed or the
@@ -61,6 +70,8 @@ class WindowBackend final : public Backend {
 
   static constexpr std::size_t keyboard_buffer_keys = 15;  // further keys are dropped
 
+  // How often the display shows a new picture: the time a slow drawing's frames are apart.
+  float frame_seconds() const;
   bool has_speaker() { return speaker_.works(); }  // a sound device can be opened
   bool speaker_open() const { return speaker_.is_open(); }
   // What the window shows now, read back from it: the whole output in pixels (on a high-density
@@ -112,6 +123,12 @@ class WindowBackend final : public Backend {
   std::vector<std::uint8_t> shown_pixels_;  // the screen as the window shows it now
   bool redraw_all_ = true;                  // the window has lost or changed what it shows
   Cursor shown_cursor_;
+  struct Placement {
+    int x = 0, y = 0, w = 0, h = 0;
+  };
+  Placement windowed_;     // where the window was, and its size, before the full screen
+  bool covering_ = false;  // the full screen is a frameless window that covers the display
+  std::chrono::steady_clock::time_point started_ = std::chrono::steady_clock::now();
   std::chrono::steady_clock::time_point last_present_{};
   std::chrono::steady_clock::duration refresh_ = std::chrono::milliseconds(25);
 

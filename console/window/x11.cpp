@@ -3,12 +3,16 @@
 #include <SDL.h>
 #include <SDL_syswm.h>
 
+#include <vector>
+
 #include <cstdio>
 #include <cstdlib>
 
 namespace mesh::x11 {
 
 #if defined(SDL_VIDEO_DRIVER_X11)
+
+#include <X11/Xatom.h>
 
 namespace {
 
@@ -59,6 +63,56 @@ void release() {
   watched = 0;
 }
 
+namespace {
+
+::Display* display_of(SDL_Window* window) {
+  SDL_SysWMinfo info;
+  SDL_VERSION(&info.version);
+  if (window == nullptr || SDL_GetWindowWMInfo(window, &info) != SDL_TRUE || info.subsystem != SDL_SYSWM_X11)
+    return nullptr;
+  return info.info.x11.display;
+}
+
+// The window ids or atoms of a property of `of`, empty if it has none.
+std::vector<unsigned long> property(::Display* display, Window of, const char* property_name, Atom type) {
+  Atom actual = None;
+  int format = 0;
+  unsigned long count = 0, after = 0;
+  unsigned char* data = nullptr;
+  std::vector<unsigned long> values;
+  if (XGetWindowProperty(display, of, XInternAtom(display, property_name, False), 0, 4096, False, type, &actual, &format,
+                         &count, &after, &data) == Success &&
+      data != nullptr && format == 32) {
+    const auto* items = reinterpret_cast<const unsigned long*>(data);
+    values.assign(items, items + count);
+  }
+  if (data != nullptr) XFree(data);
+  return values;
+}
+
+}  // namespace
+
+bool window_manager_does_fullscreen(SDL_Window* window) {
+  ::Display* display = display_of(window);
+  if (display == nullptr) return true;
+  const Window root = DefaultRootWindow(display);
+  // A window manager that follows the desktop conventions names a window of its own on the root
+  // window, and names it again on that window (a stale name from one that has gone does not).
+  const auto check = property(display, root, "_NET_SUPPORTING_WM_CHECK", XA_WINDOW);
+  if (check.empty()) return false;
+  const auto again = property(display, static_cast<Window>(check[0]), "_NET_SUPPORTING_WM_CHECK", XA_WINDOW);
+  if (again.empty() || again[0] != check[0]) return false;
+  const Atom fullscreen = XInternAtom(display, "_NET_WM_STATE_FULLSCREEN", False);
+  for (const unsigned long atom : property(display, root, "_NET_SUPPORTED", XA_ATOM))
+    if (atom == fullscreen) return true;
+  return false;
+}
+
+int screen_depth(SDL_Window* window) {
+  ::Display* display = display_of(window);
+  return display == nullptr ? 0 : DefaultDepth(display, DefaultScreen(display));
+}
+
 bool window_destroyed(const SDL_Event& event) {
   if (event.type != SDL_SYSWMEVENT || event.syswm.msg == nullptr || event.syswm.msg->subsystem != SDL_SYSWM_X11)
     return false;
@@ -74,6 +128,8 @@ bool window_gone() { return watched != 0 && gone; }
 void take_errors(const std::string&) {}
 void watch(SDL_Window*) {}
 void release() {}
+bool window_manager_does_fullscreen(SDL_Window*) { return true; }
+int screen_depth(SDL_Window*) { return 0; }
 bool window_destroyed(const SDL_Event&) { return false; }
 bool window_gone() { return false; }
 

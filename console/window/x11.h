@@ -18,6 +18,15 @@ void take_errors(const std::string& program);
 void watch(SDL_Window* window);
 void release();
 
+// Whether the desktop's window manager takes a window to the full screen when asked (it says it
+// supports _NET_WM_STATE_FULLSCREEN). Bare X, without a window manager, or with one that does not,
+// leaves the window as it was; elsewhere than on X11 this says yes and the desktop decides.
+bool window_manager_does_fullscreen(SDL_Window* window);
+
+// The number of bits per pixel of the display's screen, or 0 where it cannot be told (elsewhere
+// than on X11).
+int screen_depth(SDL_Window* window);
+
 // The event tells that the window no longer exists, or a request already failed for that reason.
 bool window_destroyed(const SDL_Event& event);
 bool window_gone();

@@ -28,14 +28,14 @@ TEST(OffscreenClock, MovesOnlyWhileTheProgramWaitsAndReadsWholeTicks) {
   EXPECT_EQ(backend.clock(), 43200.0f);
   EXPECT_EQ(backend.clock(), 43200.0f);
   backend.pause(1.5f);  // 27.3 ticks: the clock reads the 27th
-  EXPECT_NEAR(backend.elapsed_seconds(), 1.5, 1e-6);
+  EXPECT_NEAR(backend.elapsed(), 1.5, 1e-6);
   EXPECT_EQ(backend.elapsed_ticks(), 27);
   EXPECT_EQ(backend.clock(), static_cast<float>((43200.0 * 18.2 + 27) / 18.2));
   backend.pause(0.05f);  // on into the 28th
   EXPECT_EQ(backend.elapsed_ticks(), 28);
-  const double before = backend.elapsed_seconds();
+  const double before = backend.elapsed();
   backend.pause(0.0f);  // a pause always lets some time pass
-  EXPECT_GT(backend.elapsed_seconds(), before);
+  EXPECT_GT(backend.elapsed(), before);
 }
 
 TEST(OffscreenClock, ReturnsToZeroAtMidnightAndAPauseEndsThere) {
@@ -43,7 +43,7 @@ TEST(OffscreenClock, ReturnsToZeroAtMidnightAndAPauseEndsThere) {
   EXPECT_GT(backend.clock(), 86399.0f);
   backend.pause(5.0f);
   EXPECT_EQ(backend.clock(), 0.0f);
-  EXPECT_LT(backend.elapsed_seconds(), 0.2);
+  EXPECT_LT(backend.elapsed(), 0.2);
 }
 
 TEST(OffscreenKeys, TypedAheadKeysWaitAndLaterKeysArriveOnTheirTick) {
@@ -51,22 +51,25 @@ TEST(OffscreenKeys, TypedAheadKeysWaitAndLaterKeysArriveOnTheirTick) {
   EXPECT_EQ(backend.next_key(0.0f), Key{'a'});
   EXPECT_EQ(backend.next_key(0.0f), std::nullopt);  // b is still a second away
   EXPECT_EQ(backend.next_key(0.5f), std::nullopt);
-  EXPECT_NEAR(backend.elapsed_seconds(), 0.5, 1e-6);
+  EXPECT_NEAR(backend.elapsed(), 0.5, 1e-6);
   EXPECT_EQ(backend.next_key(std::nullopt), Key{'b'});  // waiting brings the clock to its arrival
   EXPECT_EQ(backend.elapsed_ticks(), 19);                // the first tick at or after 1 s
-  EXPECT_NEAR(backend.elapsed_seconds(), 19 / 18.2, 1e-9);
+  EXPECT_NEAR(backend.elapsed(), 19 / 18.2, 1e-9);
 }
 
-TEST(OffscreenKeys, WaitingWithNoKeyLeftEndsTheRun) {
-  OffscreenBackend backend({});
-  EXPECT_EQ(backend.next_key(0.0f), std::nullopt);
-  try {
-    backend.next_key(std::nullopt);
-    FAIL() << "no stop";
-  } catch (const ConsoleStop& stop) {
-    EXPECT_EQ(stop.status, OffscreenBackend::keys_ran_out);
+// The program would wait for ever, or beep and look again for ever; a pause ends of itself.
+TEST(OffscreenKeys, LookingForAKeyWithNoneLeftEndsTheRun) {
+  for (const std::optional<float> timeout : {std::optional<float>{}, std::optional<float>{0.0f}, std::optional<float>{1.5f}}) {
+    OffscreenBackend backend(parse_key_script("k"));
+    EXPECT_EQ(backend.next_key(timeout), Key{'k'});
+    backend.pause(1.5f);
+    try {
+      backend.next_key(timeout);
+      ADD_FAILURE() << "no stop";
+    } catch (const ConsoleStop& stop) {
+      EXPECT_EQ(stop.status, OffscreenBackend::keys_ran_out);
+    }
   }
-  EXPECT_THROW(backend.pause(1.5f), ConsoleStop);
 }
 
 TEST(OffscreenTones, AreRecordedWithTheClock) {
@@ -90,6 +93,7 @@ TEST(OffscreenConsole, TheCursorShowsWhileALineIsTyped) {
       return keys.next_key(timeout);
     }
     float clock() override { return 0; }
+    double elapsed() override { return 0; }
     void pause(float) override {}
     void tone(float, float) override {}
     void report(std::string_view) override {}

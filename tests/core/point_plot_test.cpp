@@ -22,6 +22,16 @@ PlotInput side_view(float horizon_start = 200) {
   return in;
 }
 
+// One point through the paired or the single form.
+template <class Plot>
+void paired(Plot& plot, float h, float y, float z) {
+  plot.paired_run(h, 1, [&](int) { return std::pair{y, z}; });
+}
+template <class Plot>
+void single(Plot& plot, float h, float y, float z) {
+  plot.single_run(h, 1, [&](int) { return std::pair{y, z}; });
+}
+
 TEST(ProjectedHeight, FloorsTheScaledSumPlusAHalf) {
   PlotInput in = side_view();
   RecordingSink sink;
@@ -45,7 +55,7 @@ TEST(PointPlot, PairedFormAndItsHorizons) {
   plot.start_pass();
   const auto after = [&](float z) {
     sink.calls.clear();
-    plot.paired(-120, 0, z);
+    paired(plot, -120, 0, z);
     return sink.calls;
   };
   using V = std::vector<SetPixel>;
@@ -59,8 +69,6 @@ TEST(PointPlot, PairedFormAndItsHorizons) {
   EXPECT_EQ(after(1.0f), V{});                              // equal to the upper one
   EXPECT_EQ(after(-5.0f), (V{{200, 250, 14}, {440, 250, 14}}));  // off the screen, yet ...
   EXPECT_EQ(after(-4.0f), V{});                             // ... the lower horizon moved
-  EXPECT_EQ(plot.lower(), -150);
-  EXPECT_EQ(plot.upper(), 30);
   plot.start_pass();
   EXPECT_EQ(after(0.7f).size(), 4u);  // a new pass has fresh horizons
 }
@@ -69,9 +77,9 @@ TEST(PointPlot, SingleFormSetsOnePixelPerTest) {
   RecordingSink sink;
   PointPlot<float, RecordingSink> plot(side_view(), sink);
   plot.start_pass();
-  plot.single(-125, 0, 0.5f);
-  plot.single(-125, 0, 1.0f);
-  plot.single(-125, 0, 0.0f);
+  single(plot, -125, 0, 0.5f);
+  single(plot, -125, 0, 1.0f);
+  single(plot, -125, 0, 0.0f);
   EXPECT_EQ(sink.calls, (std::vector<SetPixel>{{195, 85, 14}, {195, 85, 15}, {195, 70, 15}, {195, 100, 14}}));
 }
 
@@ -81,11 +89,11 @@ TEST(PointPlot, AFirstPointBeyondTheHorizonStartIsSetOnce) {
   RecordingSink sink;
   PointPlot<float, RecordingSink> plot(side_view(100), sink);
   plot.start_pass();
-  plot.single(0, 0, -4.0f);
+  single(plot, 0, 0, -4.0f);
   EXPECT_EQ(sink.calls, (std::vector<SetPixel>{{320, 220, 14}}));
   plot.start_pass();
   sink.calls.clear();
-  plot.single(0, 0, 4.0f);
+  single(plot, 0, 0, 4.0f);
   EXPECT_EQ(sink.calls, (std::vector<SetPixel>{{320, -20, 15}}));
 }
 

@@ -7,7 +7,6 @@
 #include "builds/mesh350.h"
 #include "builds/meshsolo.h"
 #include "console/offscreen/offscreen.h"
-#include "program/demonstrations.h"
 #include "tests/core/support.h"
 
 namespace mesh {
@@ -151,12 +150,13 @@ TEST_P(Texts, EveryPromptAtItsRowAndColumn) {
 
     const std::string& choice = session.choices[static_cast<std::size_t>(demo - 1)].text;
     for (int r = 1; r <= 24; ++r) EXPECT_EQ(row_of(choice, r), std::string(80, ' ')) << "row " << r;
+    const std::string_view prompt = demo == 6    ? "Press <R>epeat, <N>ext  or <E>xit"
+                                    : demo == 12 ? "Press <R>epeat or <E>xit"
+                                                 : "Press <R>epeat, <N>ext or <E>xit";
     std::string bottom(80, ' ');
-    bottom.replace(0, choice_prompt(demo).size(), choice_prompt(demo));
+    bottom.replace(0, prompt.size(), prompt);
     EXPECT_EQ(row_of(choice, 25), bottom);
   }
-  EXPECT_EQ(choice_prompt(6), "Press <R>epeat, <N>ext  or <E>xit");
-  EXPECT_EQ(choice_prompt(12), "Press <R>epeat or <E>xit");
 }
 
 INSTANTIATE_TEST_SUITE_P(Builds, Texts,

@@ -3,7 +3,7 @@
 // A script can so stop the program, or flood its window with keys, at a known step: at the end
 // of start-up, just before a picture is drawn, and so on.
 //
-//   window_run [--build mesh200|mesh350|meshsolo] [--hold STEP]...
+//   window_run [--build mesh200|mesh350|meshsolo] [--draw-time SECONDS] [--hold STEP]...
 //
 // STEP is started (the screen is set up, the first prompt not yet shown), entered (the answers
 // are in; the picture comes next), drawn (the picture is complete) or choice (the prompt is on
@@ -25,6 +25,7 @@
 
 #include "builds/all.h"
 #include "console/console.h"
+#include "console/window/signal_watch.h"
 #include "console/window/window.h"
 #include "program/run.h"
 
@@ -74,7 +75,7 @@ class Teller final : public mesh::RunObserver {
 };
 
 int bad_usage() {
-  std::cerr << "usage: window_run [--build mesh200|mesh350|meshsolo] [--hold STEP]...\n";
+  std::cerr << "usage: window_run [--build mesh200|mesh350|meshsolo] [--draw-time SECONDS] [--hold STEP]...\n";
   return 2;
 }
 
@@ -83,11 +84,14 @@ int bad_usage() {
 int main(int argc, char** argv) {
   const mesh::Build* build = &mesh::builds::mesh200;
   std::set<std::string> holds;
+  mesh::DrawingPace pace;
   for (int i = 1; i + 1 < argc; i += 2) {
     const std::string option = argv[i], value = argv[i + 1];
     if (option == "--build") {
       build = mesh::builds::find(value);
       if (build == nullptr) return bad_usage();
+    } else if (option == "--draw-time") {
+      pace.seconds = std::stof(value);
     } else if (option == "--hold") {
       holds.insert(value);
     } else {
@@ -95,11 +99,13 @@ int main(int argc, char** argv) {
     }
   }
   if (argc % 2 == 0) return bad_usage();
+  mesh::window::take_over_signals();  // as the programs do
   try {
-    mesh::WindowBackend window(build->mode, mesh::WindowOptions{std::string(build->name), false});
+    mesh::WindowBackend window(build->mode, mesh::WindowOptions{std::string(build->name)});
     mesh::Console console(build->mode, window);
     Teller teller(console, holds);
-    run_program(*build, console, &teller);
+    pace.frame_seconds = window.frame_seconds();
+    run_program(*build, console, &teller, pace);
   } catch (const mesh::ConsoleStop& stop) {
     std::cout << "stop " << stop.status << ' ' << stop.report << std::endl;
     // As the programs do: a signal leaves one line on stderr, a closed window none.

@@ -70,6 +70,7 @@ class EditorBackend final : public Backend {
     cursor_ = cursor;
   }
   float clock() override { return 0.0f; }
+  double elapsed() override { return 0.0; }
   void pause(float) override {}
   void tone(float, float) override {}
   void report(std::string_view) override {}

@@ -219,14 +219,33 @@ TEST_F(Meshshot, ExitStatuses) {
   EXPECT_NE(report_screen.find("Dot density? 1e39 "), std::string::npos) << report_screen;
   EXPECT_NE(report_screen.find("1e39" + std::string(31, ' ') + "\nOverflow "), std::string::npos) << report_screen;
 
-  for (const char* bad : {"--bogus", "--build mesh999", "--keys a --keys b", "--keys '\\q'", "--out",
-                          "--keys-file /nonexistent/keys", "--shape round", "--shape display --display-size 0x10",
-                          "--shape display --display-size 640", "--shape display --display-size 8193x10",
-                          "--shape display --display-size 640x-3", "--shape display --display-size x480",
-                          "--display-size 640x480"}) {
-    const Result r = run(bad);
-    EXPECT_EQ(r.status, 2) << bad;
-    EXPECT_NE(r.err.find("usage: meshshot"), std::string::npos) << bad;
+  const std::string size_rule = "the display size is WIDTHxHEIGHT, each side from 1 to 8192, not ";
+  const struct {
+    std::string args, reason;
+  } bad_command_lines[] = {
+      {"--bogus", "unknown argument --bogus"},
+      {"bogus", "unknown argument bogus"},
+      {"--build mesh999", "the build is mesh200, mesh350 or meshsolo, not mesh999"},
+      {"--keys a --keys b", "give the keys once, with --keys or --keys-file"},
+      {"--keys a --keys-file /dev/null", "give the keys once, with --keys or --keys-file"},
+      {"--keys '\\q'", "unknown escape \\q in the key script"},
+      {"--keys 'a\\'", "the key script ends in a lone backslash"},
+      {"--out", "--out needs a value"},
+      {"--keys-file /nonexistent/keys", "cannot read the keys file /nonexistent/keys"},
+      {"--shape round", "the shape is native or display, not round"},
+      {"--shape display --display-size 0x10", size_rule + "0x10"},
+      {"--shape display --display-size 640", size_rule + "640"},
+      {"--shape display --display-size 8193x10", size_rule + "8193x10"},
+      {"--shape display --display-size 640x-3", size_rule + "640x-3"},
+      {"--shape display --display-size x480", size_rule + "x480"},
+      {"--display-size 640x480", "--display-size goes with --shape display"},
+  };
+  for (const auto& bad : bad_command_lines) {
+    const Result r = run(bad.args);
+    EXPECT_EQ(r.status, 2) << bad.args;
+    // One line: what is wrong, and where the usage is.
+    EXPECT_EQ(r.err, "meshshot: " + bad.reason + " (try meshshot --help)\n") << bad.args;
+    EXPECT_EQ(r.out, "") << bad.args;
   }
 
   const Result unwritable = run("--keys '\\n\\n\\nxE' --out /proc/no-such-dir");

@@ -100,14 +100,14 @@ TEST(DisplayImage, LeavesTheBorderBlack) {
 // rows is at most one picture row on each side.
 TEST(ScreenScaler, MakesEveryRowEquallyTallAndCrisp) {
   const ScreenMode mode = builds::mesh200.mode;
-  ScreenScaler scaler(mode.width, mode.height, 1280, 960);
+  ScreenScaler scaler(mode.width, mode.height, 1280, 960, palette(2));
   std::vector<std::uint32_t> out(1280 * 960);
   for (int row = 0; row < mode.height; ++row) {
     std::vector<std::uint8_t> pixels(static_cast<std::size_t>(mode.width * mode.height), 0);
     std::fill_n(pixels.begin() + row * mode.width, mode.width, std::uint8_t{1});
     const auto [first, last] = scaler.picture_rows(std::max(row - 1, 0), std::min(row + 2, mode.height));
     std::fill(out.begin(), out.end(), 0u);
-    scaler.scale(pixels, palette(2), first, last, &out[static_cast<std::size_t>(first) * 1280], 1280);
+    scaler.scale(pixels, first, last, &out[static_cast<std::size_t>(first) * 1280], 1280);
     int weight = 0;
     int blended = 0;
     for (int y = first; y < last; ++y) {
@@ -126,14 +126,14 @@ TEST(ScreenScaler, RescalingChangedRowsGivesTheWholeNewPicture) {
   const ScreenMode mode = builds::mesh350.mode;
   Screen screen = random_screen(mode, 11);
   const int width = 1280, height = 960;
-  ScreenScaler scaler(mode.width, mode.height, width, height);
+  ScreenScaler scaler(mode.width, mode.height, width, height, palette(16));
   std::vector<std::uint32_t> picture(static_cast<std::size_t>(width * height));
-  scaler.scale(screen.pixels(), palette(16), 0, height, picture.data(), width);
+  scaler.scale(screen.pixels(), 0, height, picture.data(), width);
 
   for (int y = 100; y < 114; ++y)  // one text row's worth
     for (int x = 0; x < mode.width; ++x) screen.set_pixel(static_cast<float>(x), static_cast<float>(y), 14);
   const auto [first, last] = scaler.picture_rows(100, 114);
-  scaler.scale(screen.pixels(), palette(16), first, last, &picture[static_cast<std::size_t>(first * width)], width);
+  scaler.scale(screen.pixels(), first, last, &picture[static_cast<std::size_t>(first * width)], width);
 
   const DisplayImage whole = display_image(screen, width, height);
   EXPECT_EQ(picture, whole.pixels);

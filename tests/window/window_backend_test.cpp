@@ -19,6 +19,7 @@
 #include "builds/meshsolo.h"
 #include "console/console.h"
 #include "console/offscreen/offscreen.h"
+#include "console/window/signal_watch.h"
 #include "console/window/window.h"
 #include "program/run.h"
 
@@ -207,7 +208,7 @@ TEST(WindowBackendStops, ClosingTheWindowStopsEveryWait) {
 }
 
 TEST(WindowBackendStops, SignalsStopAWaitWithTheirOwnStatus) {
-  for (const int number : {SIGINT, SIGTERM}) {
+  for (const int number : {SIGINT, SIGTERM, SIGHUP}) {
     {
       WindowBackend window(builds::mesh200.mode, {"mesh200"});
       std::thread sender([number] {
@@ -219,7 +220,7 @@ TEST(WindowBackendStops, SignalsStopAWaitWithTheirOwnStatus) {
         ADD_FAILURE() << "no stop";
       } catch (const ConsoleStop& stop) {
         EXPECT_EQ(stop.status, 128 + number);
-        EXPECT_NE(stop.report.find(number == SIGINT ? "SIGINT" : "SIGTERM"), std::string::npos) << stop.report;
+        EXPECT_EQ(stop.report, "stopped by " + window::signal_name(number));
       }
       sender.join();
     }
@@ -368,6 +369,26 @@ TEST(WindowSpeaker, PlaysWholeCyclesOfASquareWave) {
     EXPECT_GE(runs.size() / 2, c.fewest_cycles) << c.what;
     EXPECT_LE(runs.size() / 2, c.most_cycles) << c.what;
   }
+}
+
+// The sound device is open only while tones sound: not at a prompt, and no longer once no tone
+// has started for the signal's period (and the tick by which its next tone may come late), even
+// while the program waits for a key without a deadline, as at the choice.
+TEST(WindowSpeaker, IsOpenOnlyWhileTonesSound) {
+  WindowBackend window(builds::mesh200.mode, {"mesh200"});
+  ASSERT_TRUE(window.has_speaker()) << SDL_GetError();
+  EXPECT_FALSE(window.speaker_open()) << "finding the sound device left it open";
+  EXPECT_EQ(window.next_key(0.05f), std::nullopt);
+  EXPECT_FALSE(window.speaker_open()) << "a wait opened the sound device";
+  window.tone(1000, 2);
+  EXPECT_TRUE(window.speaker_open());
+  std::thread user([] {
+    std::this_thread::sleep_for(window::Speaker::linger + std::chrono::milliseconds(500));
+    push(text("x"));
+  });
+  EXPECT_EQ(window.next_key(std::nullopt), Key{'x'});
+  user.join();
+  EXPECT_FALSE(window.speaker_open()) << "the sound device stayed open while the program waited for a key";
 }
 
 // --- A whole run, typed by a person at each step ------------------------------------------------

@@ -7,18 +7,17 @@ CHECK is one of:
   picture       mesh200: three Enters, the picture beeps; the window shows what meshshot saves
                 for the same keys (the scale undone); the tone's frequency and period, recorded
                 through SDL's disk audio driver; a key, E: exit status 0
-  close         mesh350: closing the window at the prompt, during the signal and at the choice
-                ends the program at once with status 0
-  signals       meshsolo, copied away from the build: SIGTERM during the signal (143), SIGINT at
-                the choice (130)
-  no-display    no display: status 1 and one line on stderr
+  fullscreen    mesh200 on a display without a window manager: F11 gives a frameless window that
+                covers the display and shows the whole picture; F11 again the window as it was,
+                in its place and at its size, showing the same
+  icon          each program's window shows the desktop its icon, the picture of its desktop entry
   small-display meshsolo on a 320x240 display: status 1 before any prompt, one line on stderr
+Closing the window, signals and a missing display are tried in every state of the program by
+tests/faults/window.
 Needs Xvfb, xdotool and Debian's python3 with numpy and PIL.
 """
 import argparse
 import os
-import shutil
-import signal
 import subprocess
 import sys
 import tempfile
@@ -27,7 +26,7 @@ import time
 import numpy as np
 from PIL import Image, ImageGrab
 
-from xdisplay import Display, Failure, check, tones
+from xdisplay import AudioClock, Display, Failure, check, tone_times, tones, window_icon
 
 SIXTEEN = [(0x00, 0x00, 0x00), (0x00, 0x00, 0xAA), (0x00, 0xAA, 0x00), (0x00, 0xAA, 0xAA),
            (0xAA, 0x00, 0x00), (0xAA, 0x00, 0xAA), (0xAA, 0x55, 0x00), (0xAA, 0xAA, 0xAA),
@@ -63,11 +62,15 @@ class Program:
     def keys(self, *names):
         subprocess.run(['xdotool', 'key', '--delay', '30', *names], env=self.env, check=True)
 
-    def screenshot(self):
+    def geometry(self):
+        """The window's place and size on the display: (x, y, width, height)."""
         geometry = dict(line.split('=') for line in subprocess.run(
             ['xdotool', 'getwindowgeometry', '--shell', self.window], env=self.env,
             capture_output=True, text=True, check=True).stdout.split())
-        x, y, w, h = (int(geometry[k]) for k in ('X', 'Y', 'WIDTH', 'HEIGHT'))
+        return tuple(int(geometry[k]) for k in ('X', 'Y', 'WIDTH', 'HEIGHT'))
+
+    def screenshot(self):
+        x, y, w, h = self.geometry()
         return np.asarray(ImageGrab.grab(bbox=(x, y, x + w, y + h), xdisplay=self.env['DISPLAY']).convert('RGB'))
 
     def wait(self, seconds, what):
@@ -133,6 +136,7 @@ def wait_until(condition, seconds, what):
 def check_picture(args, workdir):
     display = Display()
     program = Program(args, 'mesh200', display, workdir)
+    clock = AudioClock(program.audio)
     try:
         program.find_window()
         program.keys('Return', 'Return', 'Return')
@@ -157,75 +161,61 @@ def check_picture(args, workdir):
         for start, length, frequency in found:
             check(abs(frequency - 1000) < 5, f'a tone of {frequency:.1f} Hz')
             check(abs(length - 2 / 18.2) < 0.002, f'a tone of {length * 1000:.1f} ms')
-        periods = np.diff([start for start, _, _ in found])
+        clock.stop()
+        periods = np.diff(tone_times(program.audio, clock))
         check(all(1.45 < p < 1.65 for p in periods), f'tone periods {periods}')
         print(f'tones: {len(found)}, {found[0][2]:.1f} Hz, {found[0][1] * 1000:.1f} ms, '
               f'periods {", ".join(f"{p:.3f}" for p in periods)} s')
+    finally:
+        clock.stop()
+        program.stop()
+        display.close()
+
+
+def check_fullscreen(args, workdir):
+    display = Display('1280x1024')
+    program = Program(args, 'mesh200', display, workdir)
+    try:
+        program.find_window()
+        program.keys('Return', 'Return', 'Return')
+        mode = MODES['mesh200']
+        cell = mode[2]
+        # During the signal: the picture, the bottom text row still blank.
+        picture = expected_screen(args, 'mesh200', r'\n\n\nxE', workdir, '001-demo01.png')[:-cell]
+        shows_picture = lambda: np.array_equal(unscaled(program.screenshot(), mode)[:-cell], picture)  # noqa: E731
+        wait_until(shows_picture, 30, 'the picture in the window')
+        windowed = program.geometry()
+        for press, place, what in (('F11', (0, 0, 1280, 1024), 'the window covering the display'),
+                                   ('F11', windowed, 'the window back in its place at its size')):
+            program.keys(press)
+            wait_until(lambda: program.geometry() == place, 30, what)
+            wait_until(shows_picture, 30, f'the whole picture in {what}')
+            print(f'{what}: {program.geometry()}, the whole picture')
+        program.keys('x', 'e')
+        status = program.wait(30, 'E')
+        check(status == 0, f'exit status {status} after E, stderr: {program.stderr}')
     finally:
         program.stop()
         display.close()
 
 
-def check_close(args, workdir):
+def check_icon(args, workdir):
     display = Display()
     try:
-        close = os.path.join(args.bin_dir, 'tests', 'window', 'close_window')
-        for state, keys in [('the prompt', []), ('the signal', ['Return'] * 3),
-                            ('the choice', ['Return'] * 3 + ['x'])]:
-            program = Program(args, 'mesh350', display, workdir)
+        for name in MODES:
+            program = Program(args, name, display, workdir)
             try:
                 program.find_window()
-                if keys:
-                    program.keys(*keys)
-                time.sleep(2.0 if 'x' in keys else 0.5)
-                started = time.monotonic()
-                subprocess.run([close, program.window], env=program.env, check=True)
-                status = program.wait(2, f'the window was closed at {state}')
-                check(status == 0, f'exit status {status} after closing at {state}, stderr: {program.stderr}')
-                check(program.stderr == '', f'stderr after closing at {state}: {program.stderr!r}')
-                print(f'closed at {state}: status 0 after {1000 * (time.monotonic() - started):.0f} ms')
+                icon = window_icon(display, program.window)
+                check(icon is not None, f'{name}: the window has no icon')
+                size = icon.shape[0]
+                entry = os.path.join(args.bin_dir, 'packaging', 'icons', f'{size}x{size}', f'{name}.png')
+                compare(icon, np.asarray(Image.open(entry).convert('RGB')), f'{name}: the window icon against {entry}')
+                print(f'{name}: a {icon.shape[1]}x{size} window icon, the desktop entry\'s')
             finally:
                 program.stop()
     finally:
         display.close()
-
-
-def check_signals(args, workdir):
-    # meshsolo needs no file of the project: a copy of it runs far from the build.
-    alone = os.path.join(workdir, 'alone')
-    os.mkdir(alone)
-    copy = os.path.join(alone, 'meshsolo')
-    shutil.copy(os.path.join(args.bin_dir, 'builds', 'meshsolo'), copy)
-    display = Display()
-    try:
-        for number, state, keys in [(signal.SIGTERM, 'the signal', ['Return'] * 3),
-                                    (signal.SIGINT, 'the choice', ['Return'] * 3 + ['x'])]:
-            program = Program(args, 'meshsolo', display, alone, path=copy)
-            try:
-                program.find_window()
-                program.keys(*keys)
-                time.sleep(2.0)
-                program.process.send_signal(number)
-                status = program.wait(2, f'{number.name} at {state}')
-                check(status == 128 + number, f'exit status {status} after {number.name}')
-                check(program.stderr.strip().splitlines() == [f'meshsolo: stopped by {number.name}'],
-                      f'stderr: {program.stderr!r}')
-                print(f'{number.name} at {state}: status {status}')
-            finally:
-                program.stop()
-    finally:
-        display.close()
-
-
-def check_no_display(args, workdir):
-    for name in ('mesh200', 'meshsolo'):
-        program = Program(args, name, None, workdir)
-        status = program.wait(5, 'starting without a display')
-        lines = program.stderr.splitlines()
-        check(status == 1, f'{name}: exit status {status} without a display')
-        check(len(lines) == 1 and lines[0].startswith(f'{name}: ') and 'display' in lines[0],
-              f'{name}: stderr without a display: {program.stderr!r}')
-        print(lines[0])
 
 
 def check_small_display(args, workdir):
@@ -245,8 +235,8 @@ def check_small_display(args, workdir):
         display.close()
 
 
-CHECKS = {'picture': check_picture, 'close': check_close, 'signals': check_signals,
-          'no-display': check_no_display, 'small-display': check_small_display}
+CHECKS = {'picture': check_picture, 'fullscreen': check_fullscreen, 'icon': check_icon,
+          'small-display': check_small_display}
 
 
 def main():

@@ -1,0 +1,141 @@
+// A picture drawn at a pace, on the offscreen console's simulated clock: the drawing takes the
+// time asked for; each frame it shows holds the dots the plot has set so far, in the plot's own
+// order; the finished picture is the one drawn at once; keys typed meanwhile wait as before.
+#include <gtest/gtest.h>
+
+#include "builds/mesh200.h"
+#include "builds/mesh350.h"
+#include "builds/meshsolo.h"
+#include "tests/core/support.h"
+
+namespace mesh {
+namespace {
+
+using testing_support::RecordingSink;
+using testing_support::SetPixel;
+
+// The offscreen backend, keeping every screen shown while a picture is drawn and when.
+class Filming final : public OffscreenBackend {
+ public:
+  using OffscreenBackend::OffscreenBackend;
+  void show(const Screen& screen, Cursor cursor) override {
+    OffscreenBackend::show(screen, cursor);
+    if (filming) frames.push_back({elapsed(), screen});
+  }
+  struct Frame {
+    double at;
+    Screen screen;
+  };
+  bool filming = false;
+  std::vector<Frame> frames;
+};
+
+class Director final : public RunObserver {
+ public:
+  explicit Director(Filming& backend) : backend_(backend) {}
+  void parameters_entered(int, const SurfaceParameters& p) override {
+    parameters = p;
+    backend_.filming = true;
+    started = backend_.elapsed();
+  }
+  void picture_drawn(int) override {
+    backend_.filming = false;
+    finished = backend_.elapsed();
+  }
+  SurfaceParameters parameters;
+  double started = 0, finished = 0;
+
+ private:
+  Filming& backend_;
+};
+
+// Whether each frame is the blank screen with the first so many of the plot's pixel writes,
+// more of them frame by frame.
+::testing::AssertionResult frames_follow(const std::vector<Filming::Frame>& frames, const std::vector<SetPixel>& writes,
+                                         const ScreenMode& mode) {
+  Screen replay(mode);
+  std::size_t next = 0;
+  for (std::size_t f = 0; f < frames.size(); ++f) {
+    const Screen& frame = frames[f].screen;
+    const auto index = [&](const SetPixel& p) {
+      return static_cast<std::size_t>(p.row) * static_cast<std::size_t>(mode.width) + static_cast<std::size_t>(p.column);
+    };
+    std::size_t differ = testing_support::differing_pixels(replay, frame);
+    while (differ > 0 && next < writes.size()) {
+      const SetPixel& w = writes[next++];
+      if (w.column < 0 || w.row < 0 || w.column >= static_cast<float>(mode.width) || w.row >= static_cast<float>(mode.height))
+        continue;
+      const std::size_t at = index(w);
+      differ -= replay.pixels()[at] != frame.pixels()[at];
+      replay.set_pixel(w.column, w.row, w.colour);
+      differ += replay.pixels()[at] != frame.pixels()[at];
+    }
+    if (differ > 0) return ::testing::AssertionFailure() << "frame " << f << " is no prefix of the plot's pixel writes";
+  }
+  return ::testing::AssertionSuccess();
+}
+
+struct PaceCase {
+  const Build* build;
+  const char* answers;  // the keys of one run, up to its picture
+  int demo;
+  float seconds;
+  float frame_seconds;
+};
+
+void PrintTo(const PaceCase& c, std::ostream* os) {
+  *os << c.build->name << " demo " << c.demo << " in " << c.seconds << " s at " << 1 / c.frame_seconds << " frames a second";
+}
+
+class DrawingPace : public testing::TestWithParam<PaceCase> {};
+
+TEST_P(DrawingPace, TakesTheTimeAndShowsThePlotsOrder) {
+  const PaceCase& c = GetParam();
+  // x comes a second after the start, while the picture is drawn: it waits, and ends the signal
+  // after its first period; then E.
+  Filming backend(parse_key_script(std::string(c.answers) + "\\wxE"));
+  Console console(c.build->mode, backend);
+  Director director(backend);
+  run_program(*c.build, console, &director, {c.seconds, c.frame_seconds});
+
+  EXPECT_NEAR(director.finished - director.started, c.seconds, 1e-3);
+  ASSERT_FALSE(backend.frames.empty());
+  const double expected_frames = c.seconds / c.frame_seconds;
+  EXPECT_GE(static_cast<double>(backend.frames.size()), expected_frames * 0.9);
+  EXPECT_LE(static_cast<double>(backend.frames.size()), expected_frames + 3);
+  for (std::size_t f = 1; f < backend.frames.size(); ++f) EXPECT_GE(backend.frames[f].at, backend.frames[f - 1].at);
+
+  RecordingSink sink;
+  plot::Stores stores;
+  const plot::PlotInput input = plot_input(*c.build, c.demo, director.parameters);
+  if (c.build == &builds::meshsolo) plot::draw_picture<plot::Extended>(c.demo, input, stores, sink);
+  else plot::draw_picture<plot::Single>(c.demo, input, stores, sink);
+  EXPECT_TRUE(frames_follow(backend.frames, sink.calls, c.build->mode));
+  Screen instant(c.build->mode);
+  for (const SetPixel& w : sink.calls) instant.set_pixel(w.column, w.row, w.colour);
+  EXPECT_EQ(testing_support::differing_pixels(backend.frames.back().screen, instant), 0u);
+
+  ASSERT_EQ(backend.tones().size(), 1u) << "the key typed while drawing did not end the signal";
+  EXPECT_NEAR(backend.tones()[0].clock - 43200.0f, c.seconds, 0.06f) << "the signal began before the picture was done";
+  EXPECT_TRUE(backend.ended());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Paces, DrawingPace,
+    testing::Values(PaceCase{&builds::mesh200, "\\n\\n\\n", 1, 3, 1.0f / 60},
+                    PaceCase{&builds::mesh350, "8\\n64\\n45\\n", 1, 2, 1.0f / 25},  // the largest picture
+                    PaceCase{&builds::meshsolo, "\\n\\n\\n", 1, 5, 1.0f / 10}));
+
+// A picture without a dot (a negative dot density) has nothing to watch: the signal follows at once.
+TEST(DrawingPaceOfNothing, IsNotWaitedFor) {
+  Filming backend(parse_key_script("\\n-1\\n\\nxE"));
+  Console console(builds::mesh200.mode, backend);
+  Director director(backend);
+  run_program(builds::mesh200, console, &director, {10, 1.0f / 60});
+  EXPECT_EQ(director.finished, director.started);
+  ASSERT_EQ(backend.tones().size(), 1u);
+  EXPECT_EQ(backend.tones()[0].clock, 43200.0f);
+}
+
+}  // namespace
+}  // namespace mesh

@@ -1,0 +1,94 @@
+// mesh200, mesh350 and meshsolo on the command line: --help and --version, and one line of
+// reason for anything else. None of it opens a window, so it runs without a display.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+struct Result {
+  int status;
+  std::string out, err;
+};
+
+std::string slurp(const fs::path& p) {
+  std::ifstream in(p, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), {}};
+}
+
+// Runs the program with the arguments (already quoted for the shell), with no display to open.
+Result run(const std::string& program, const std::string& args) {
+  const fs::path dir = fs::temp_directory_path() / ("mesh-command-line-" + std::to_string(::getpid()));
+  fs::create_directories(dir);
+  const std::string cmd = "env -u DISPLAY -u WAYLAND_DISPLAY " + program + " " + args + " >" +
+                          (dir / "stdout").string() + " 2>" + (dir / "stderr").string() + " </dev/null";
+  const int raw = std::system(cmd.c_str());
+  Result r{WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, slurp(dir / "stdout"), slurp(dir / "stderr")};
+  fs::remove_all(dir);
+  return r;
+}
+
+struct Program {
+  const char* name;
+  const char* path;
+};
+const Program programs[] = {{"mesh200", MESH200}, {"mesh350", MESH350}, {"meshsolo", MESHSOLO}};
+
+TEST(CommandLine, VersionAndHelp) {
+  for (const Program& p : programs) {
+    const std::string name = p.name;
+    const Result version = run(p.path, "--version");
+    EXPECT_EQ(version.status, 0) << name;
+    EXPECT_EQ(version.out, name + " " MESH_VERSION "\n");
+    EXPECT_EQ(version.err, "") << name;
+    for (const char* help : {"--help", "-h"}) {
+      const Result r = run(p.path, help);
+      EXPECT_EQ(r.status, 0) << name << ' ' << help;
+      EXPECT_EQ(r.out.rfind("usage: " + name + " [--draw-time SECONDS]\n       " + name + " --help | --version\n", 0), 0u)
+          << r.out;
+      EXPECT_NE(r.out.find("R, N or E"), std::string::npos) << r.out;
+      EXPECT_EQ(r.err, "") << name << ' ' << help;
+    }
+  }
+}
+
+TEST(CommandLine, AnythingElseIsRefusedInOneLine) {
+  const struct {
+    const char* args;
+    std::string reason;
+  } cases[] = {
+      {"--bogus", "unknown argument --bogus"},
+      {"-v", "unknown argument -v"},
+      {"demo", "unknown argument demo"},
+      {"''", "unknown argument "},
+      {"--version --help", "unexpected argument --help"},
+      {"--help 2", "unexpected argument 2"},
+      {"-h -h", "unexpected argument -h"},
+      {"--draw-time 5 --help", "unexpected argument --draw-time"},
+      {"--draw-time", "--draw-time needs a number of seconds"},
+      {"--draw-time x", "the draw time is a number of seconds from 0 to 3600, not x"},
+      {"--draw-time=-1", "the draw time is a number of seconds from 0 to 3600, not -1"},
+      {"--draw-time 3601", "the draw time is a number of seconds from 0 to 3600, not 3601"},
+      {"--draw-time nan", "the draw time is a number of seconds from 0 to 3600, not nan"},
+      {"--draw-time 2s", "the draw time is a number of seconds from 0 to 3600, not 2s"},
+  };
+  for (const Program& p : programs) {
+    const std::string name = p.name;
+    for (const auto& c : cases) {
+      const Result r = run(p.path, c.args);
+      EXPECT_EQ(r.status, 2) << name << ' ' << c.args;
+      EXPECT_EQ(r.err, name + ": " + c.reason + " (try " + name + " --help)\n") << c.args;
+      EXPECT_EQ(r.out, "") << name << ' ' << c.args;
+    }
+  }
+}
+
+}  // namespace

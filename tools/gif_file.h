@@ -1,0 +1,48 @@
+#pragma once
+// The drawing of a picture as an animated GIF: the screen frame by frame, in the screen's own
+// palette, each frame after the first only the rectangle that changed since the one before. The
+// animation plays in a loop; each frame stands for its own time, the last one for a hold.
+#include <cstdint>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "console/screen.h"
+
+typedef struct GifFileType GifFileType;
+
+namespace mesh {
+
+class GifAnimation {
+ public:
+  // Starts the file for screens of the mode. Afterwards failed() tells whether that went wrong,
+  // and why.
+  GifAnimation(const std::filesystem::path& path, const ScreenMode& mode);
+  ~GifAnimation();
+  GifAnimation(const GifAnimation&) = delete;
+  GifAnimation& operator=(const GifAnimation&) = delete;
+
+  // The screen as it stands `seconds` after the animation's start. A frame is written once the
+  // next one tells how long it stood; frames less than 2 hundredths of a second apart (which
+  // viewers show for a tenth) are taken together.
+  void add(const Screen& screen, double seconds);
+  // Writes the last frame, standing for `hold_seconds`, and closes the file.
+  void finish(double hold_seconds);
+
+  const std::optional<std::string>& failed() const { return failure_; }
+
+ private:
+  void write_frame(const std::vector<std::uint8_t>& pixels, int centiseconds);
+  void fail(int error);
+
+  GifFileType* gif_ = nullptr;
+  int width_, height_;
+  std::vector<std::uint8_t> written_;  // the picture as the frames so far leave it
+  std::vector<std::uint8_t> pending_;  // the frame still waiting for its time
+  bool has_pending_ = false;
+  int written_centiseconds_ = 0;  // the time the written frames stand for, together
+  std::optional<std::string> failure_;
+};
+
+}  // namespace mesh
