@@ -17,7 +17,8 @@ At every stop where the program waits for a key, no timer is pending and no anim
 asked for. Keys are typed one by one as the keyboard does, except the steps whose keys start with
 '!', which arrive all at once (while the program cannot take any), and steps of their own:
 '<again>' presses the page's button that starts the program again, '<size W H>' gives the page a
-new size. On a mismatch NAME-ACTUAL.png and NAME-EXPECTED.png are written to DIR.
+new size, '<full screen>' clicks the page's full-screen button and '<alt+enter>' leaves the full
+screen again with Alt+Enter, which the program does not see. On a mismatch NAME-ACTUAL.png and NAME-EXPECTED.png are written to DIR.
 Exit status 77 (skipped) without chromium, the site or the program in it.
 """
 import argparse
@@ -46,7 +47,7 @@ EVERYDAY = [('\\n\\n\\nx', 'choice'), ('R8\\n64\\n45\\n\\u', 'choice'), ('N0\\n-
             ('n3.7,9\\n"12,5"\\n 60abc\\nx', 'choice'), ('e', 'end')]
 EDITING = [('', 'prompt'), ('12\\b3', 'prompt'), ('\\l\\e7', 'prompt'), ('\\n9\\n', 'prompt'),
            ('1e39\\n', 'report'), ('x', 'end'), ('<again>', 'prompt'), ('\\n\\n\\nx', 'choice'),
-           ('<size 900 700>', 'choice'), ('E', 'end')]
+           ('<size 900 700>', 'choice'), ('<full screen>', 'choice'), ('<alt+enter>', 'choice'), ('E', 'end')]
 # The keyboard buffer holds 15 keys: typed while the program takes none, Enter and 14 more are
 # kept. Enter, 14 y and N: the beep takes the first y, the choice ignores the rest, and N, the
 # 16th, is lost. Enter, 13 y and N: N, the 15th, goes on to demonstration 2.
@@ -227,6 +228,23 @@ def run_case(name, steps, browser, site, shots, program, out_dir):
             browser.evaluate('document.getElementById("again").click()')
             browser.wait_for(f'mesh.runs === {runs + 1} && {CONSOLE}.heard === 0', f'{what}: the run starts again')
             heard, shot_keys = 0, ''
+        elif keys in ('<full screen>', '<alt+enter>'):
+            waits = browser.evaluate(f'{CONSOLE}.waits')
+            if keys == '<full screen>':
+                button = json.loads(browser.evaluate(
+                    'JSON.stringify(document.getElementById("fullscreen").getBoundingClientRect())'))
+                x, y = button['x'] + button['width'] / 2, button['y'] + button['height'] / 2
+                for kind in ('mousePressed', 'mouseReleased'):
+                    browser.call('Input.dispatchMouseEvent', type=kind, x=x, y=y, button='left', clickCount=1)
+            else:
+                for kind in ('keyDown', 'keyUp'):
+                    browser.call('Input.dispatchKeyEvent', type=kind, key='Enter', code='Enter', modifiers=1,
+                                 windowsVirtualKeyCode=13, **({'text': '\r'} if kind == 'keyDown' else {}))
+            browser.wait_for(f'(document.fullscreenElement !== null) === {json.dumps(keys == "<full screen>")}',
+                             f'{what}: the full screen')
+            browser.wait_for(f'{CONSOLE}.waits > {waits} && document.activeElement === canvas',
+                             f'{what}: the program redraws, the screen keeps the keys')
+            check(browser.evaluate(f'{CONSOLE}.heard') == heard, f'{what}: the program was given a key')
         elif keys.startswith('<size'):
             width, height = (int(v) for v in keys[1:-1].split()[1:])
             waits = browser.evaluate(f'{CONSOLE}.waits')
