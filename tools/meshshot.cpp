@@ -1,5 +1,6 @@
 // meshshot: runs mesh200, mesh350 or meshsolo on the offscreen console with keys typed ahead and
 // saves every screen worth seeing as PNG and text files.
+#include <csignal>
 #include <fstream>
 #include <iostream>
 #include <iterator>
@@ -68,6 +69,8 @@ std::optional<std::pair<int, int>> parse_display_size(std::string_view text) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  // A file size limit makes a write fail (EFBIG), which meshshot reports, instead of ending it.
+  std::signal(SIGXFSZ, SIG_IGN);
   mesh::ShotRequest request{&mesh::builds::mesh200, {}, "."};
   std::optional<std::string> script;
   std::optional<std::pair<int, int>> display_size;

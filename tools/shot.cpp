@@ -3,10 +3,11 @@
 #include <array>
 #include <charconv>
 #include <cstdio>
-#include <fstream>
 #include <ostream>
+#include <vector>
 
 #include "tools/png_file.h"
+#include "tools/whole_files.h"
 
 namespace mesh {
 namespace {
@@ -69,30 +70,26 @@ class Recorder : public RunObserver {
     return at;
   }
 
-  const std::string& write_failure() const { return write_failure_; }
+  // Why the recorder stopped the run, if it did.
+  const std::string& failure() const { return failure_; }
 
  private:
   enum class Phase { entry, plotting, signal, choice };
 
   void save(const std::string& suffix) {
     const std::string stem = three_digits(run_) + "-demo" + two_digits(demo_) + suffix;
-    const auto png = request_.out_dir / (stem + ".png");
-    const auto txt = request_.out_dir / (stem + ".txt");
-    std::ofstream text(txt, std::ios::binary);
-    text << screen_text(console_.screen());
-    text.close();
-    if (!text || !write_indexed_png(png, console_.screen())) fail_to_write(text ? png : txt);
-    if (request_.shape == ShotShape::display) {
-      const auto picture = request_.out_dir / (stem + "-display.png");
-      if (!write_rgb_png(picture, display_image(console_.screen(), request_.display_width,
-                                                request_.display_height)))
-        fail_to_write(picture);
-    }
+    const Screen& screen = console_.screen();
+    std::vector<WholeFile> files{{request_.out_dir / (stem + ".txt"), screen_text(screen)},
+                                 {request_.out_dir / (stem + ".png"), indexed_png(screen)}};
+    if (request_.shape == ShotShape::display)
+      files.push_back({request_.out_dir / (stem + "-display.png"),
+                       rgb_png(display_image(screen, request_.display_width, request_.display_height))});
+    if (const auto failure = write_whole_files(files)) fail(*failure);
   }
 
-  [[noreturn]] void fail_to_write(const std::filesystem::path& path) {
-    write_failure_ = "cannot write " + path.string();
-    throw ConsoleStop{shot_error_stop, write_failure_};
+  [[noreturn]] void fail(std::string failure) {
+    failure_ = std::move(failure);
+    throw ConsoleStop{shot_error_stop, failure_};
   }
 
   const ShotRequest& request_;
@@ -104,7 +101,7 @@ class Recorder : public RunObserver {
   Phase phase_ = Phase::entry;
   std::size_t tones_before_ = 0;
   SurfaceParameters parameters_;
-  std::string write_failure_;
+  std::string failure_;
 };
 
 }  // namespace
@@ -128,8 +125,8 @@ int take_shots(const ShotRequest& request, std::ostream& out, std::ostream& err)
     run_program(*request.build, offscreen.console, &recorder);
     return shot_exited;
   } catch (const ConsoleStop& stop) {
-    if (!recorder.write_failure().empty()) {
-      err << "meshshot: " << recorder.write_failure() << '\n';
+    if (!recorder.failure().empty()) {
+      err << "meshshot: " << recorder.failure() << '\n';
     } else if (stop.status == OffscreenBackend::keys_ran_out) {
       err << "meshshot: the keys ran out " << recorder.where() << '\n';
     } else {
