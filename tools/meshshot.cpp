@@ -1,9 +1,8 @@
 // meshshot: runs mesh200, mesh350 or meshsolo on the offscreen console with keys typed ahead and
 // saves every screen worth seeing as PNG and text files.
 #include <csignal>
-#include <fstream>
 #include <iostream>
-#include <iterator>
+#include <memory>
 #include <optional>
 #include <stdexcept>
 #include <string>
@@ -12,6 +11,7 @@
 #include <utility>
 
 #include "builds/all.h"
+#include "tools/key_file.h"
 #include "tools/shot.h"
 
 namespace {
@@ -66,13 +66,9 @@ std::optional<std::pair<int, int>> parse_display_size(std::string_view text) {
   return std::pair{*width, *height};
 }
 
-}  // namespace
-
-int main(int argc, char** argv) {
-  // A file size limit makes a write fail (EFBIG), which meshshot reports, instead of ending it.
-  std::signal(SIGXFSZ, SIG_IGN);
+int shoot(int argc, char** argv) {
   mesh::ShotRequest request{&mesh::builds::mesh200, {}, "."};
-  std::optional<std::string> script;
+  std::optional<std::string> script, keys_file;
   std::optional<std::pair<int, int>> display_size;
   for (int i = 1; i < argc; ++i) {
     const std::string_view arg = argv[i];
@@ -109,30 +105,32 @@ int main(int argc, char** argv) {
                          std::to_string(mesh::ShotRequest::largest_display_side) + ", not " + value);
       display_size = size;
     } else {
-      if (script) return bad_usage("give the keys once, with --keys or --keys-file");
-      if (arg == "--keys") {
-        script = value;
-      } else {
-        std::ifstream file(value, std::ios::binary);
-        if (!file) return bad_usage("cannot read the keys file " + value);
-        const std::string text{std::istreambuf_iterator<char>(file), {}};
-        std::string keys;  // a line break (LF, CR or CR LF) is Enter
-        for (std::size_t at = 0; at < text.size(); ++at) {
-          if (text[at] == '\r' && at + 1 < text.size() && text[at + 1] == '\n') continue;
-          keys += text[at] == '\n' || text[at] == '\r' ? std::string("\\n") : std::string(1, text[at]);
-        }
-        script = keys;
-      }
+      if (script || keys_file) return bad_usage("give the keys once, with --keys or --keys-file");
+      (arg == "--keys" ? script : keys_file) = value;
     }
   }
   if (display_size) {
     if (request.shape != mesh::ShotShape::display) return bad_usage("--display-size goes with --shape display");
     std::tie(request.display_width, request.display_height) = *display_size;
   }
-  try {
-    request.keys = mesh::parse_key_script(script.value_or(""));
-  } catch (const std::invalid_argument& e) {
-    return bad_usage(e.what());
+  if (keys_file) {
+    auto file = std::make_unique<mesh::KeyFile>(*keys_file);
+    if (const auto problem = file->check()) return bad_usage(*problem);
+    request.keys = std::move(file);
+  } else {
+    try {
+      request.keys = std::make_unique<mesh::KeyList>(mesh::parse_key_script(script.value_or("")));
+    } catch (const std::invalid_argument& e) {
+      return bad_usage(e.what());
+    }
   }
   return mesh::take_shots(request, std::cout, std::cerr);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  // A file size limit makes a write fail (EFBIG), which meshshot reports, instead of ending it.
+  std::signal(SIGXFSZ, SIG_IGN);
+  return shoot(argc, argv);
 }

@@ -119,7 +119,8 @@ int take_shots(const ShotRequest& request, std::ostream& out, std::ostream& err)
     err << "meshshot: cannot create " << request.out_dir.string() << ": " << ec.message() << '\n';
     return shot_error_stop;
   }
-  Offscreen offscreen(request.build->mode, request.keys, request.start_seconds);
+  KeyList no_keys({});
+  Offscreen offscreen(request.build->mode, request.keys ? *request.keys : no_keys, request.start_seconds);
   Recorder recorder(request, offscreen, out);
   try {
     run_program(*request.build, offscreen.console, &recorder);

@@ -3,8 +3,8 @@
 // screen shows after each parameter entry and at each choice prompt.
 #include <filesystem>
 #include <iosfwd>
+#include <memory>
 #include <string>
-#include <vector>
 
 #include "console/offscreen/offscreen.h"
 #include "program/run.h"
@@ -16,7 +16,7 @@ enum class ShotShape { native, display };
 
 struct ShotRequest {
   const Build* build;
-  std::vector<ScriptedKey> keys;
+  std::unique_ptr<KeySource> keys;  // nullptr: no keys at all
   std::filesystem::path out_dir = ".";
   double start_seconds = 43200.0;
   // With ShotShape::display each screen is saved a second time, as NNN-demoDD[-entry]-display.png:
