@@ -1,8 +1,13 @@
 // meshshot: runs mesh200, mesh350 or meshsolo on the offscreen console with keys typed ahead and
 // saves every screen worth seeing as PNG and text files.
+#include <cerrno>
 #include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <iostream>
 #include <memory>
+#include <new>
 #include <optional>
 #include <stdexcept>
 #include <string>
@@ -66,20 +71,24 @@ std::optional<std::pair<int, int>> parse_display_size(std::string_view text) {
   return std::pair{*width, *height};
 }
 
+// Prints the text on stdout; a text that cannot be written is an error (status 1).
+int print(std::string_view text) {
+  errno = 0;
+  std::cout << text << std::flush;
+  if (std::cout) return 0;
+  std::cerr << "meshshot: cannot write to stdout: " << (errno != 0 ? std::strerror(errno) : "the write failed")
+            << '\n';
+  return mesh::shot_error_stop;
+}
+
 int shoot(int argc, char** argv) {
   mesh::ShotRequest request{&mesh::builds::mesh200, {}, "."};
   std::optional<std::string> script, keys_file;
   std::optional<std::pair<int, int>> display_size;
   for (int i = 1; i < argc; ++i) {
     const std::string_view arg = argv[i];
-    if (arg == "--help" || arg == "-h") {
-      std::cout << usage;
-      return 0;
-    }
-    if (arg == "--version") {
-      std::cout << "meshshot " << MESH_VERSION << '\n';
-      return 0;
-    }
+    if (arg == "--help" || arg == "-h") return print(usage);
+    if (arg == "--version") return print("meshshot " MESH_VERSION "\n");
     if (arg != "--build" && arg != "--keys" && arg != "--keys-file" && arg != "--out" && arg != "--shape" &&
         arg != "--display-size")
       return bad_usage("unknown argument " + std::string(arg));
@@ -129,8 +138,33 @@ int shoot(int argc, char** argv) {
 
 }  // namespace
 
+// Memory held back from the start and given up when memory runs out, so that there is still
+// room for the exception and the one line about it (without it, a run at the edge of a memory
+// limit could not even throw std::bad_alloc and would abort).
+// (std::malloc, because a failing nothrow new throws and catches inside itself.)
+void* reserve = nullptr;
+void out_of_memory() {
+  std::free(reserve);
+  reserve = nullptr;
+  std::set_new_handler(nullptr);
+  throw std::bad_alloc();
+}
+
 int main(int argc, char** argv) {
-  // A file size limit makes a write fail (EFBIG), which meshshot reports, instead of ending it.
+  reserve = std::malloc(64 * 1024);
+  if (reserve == nullptr) {
+    std::fputs("meshshot: out of memory\n", stderr);
+    return mesh::shot_error_stop;
+  }
+  std::set_new_handler(out_of_memory);
+  // A report line that cannot be written is an error that meshshot reports: a reader that has
+  // gone (SIGPIPE) or a file size limit (SIGXFSZ) must not end it without a word.
+  std::signal(SIGPIPE, SIG_IGN);
   std::signal(SIGXFSZ, SIG_IGN);
-  return shoot(argc, argv);
+  try {
+    return shoot(argc, argv);
+  } catch (const std::bad_alloc&) {
+    std::cerr << "meshshot: out of memory\n";
+    return mesh::shot_error_stop;
+  }
 }

@@ -1,8 +1,11 @@
 #include "tools/shot.h"
 
 #include <array>
+#include <cerrno>
 #include <charconv>
 #include <cstdio>
+#include <cstring>
+#include <new>
 #include <ostream>
 #include <vector>
 
@@ -50,11 +53,16 @@ class Recorder : public RunObserver {
   void choice_shown(int /*demo*/) override {
     phase_ = Phase::choice;
     save("");
+    errno = 0;
     out_ << three_digits(run_) << " demo=" << two_digits(demo_)
          << " l=" << (parameters_.line_density_asked ? number_text(parameters_.line_density) : "-")
          << " D=" << number_text(parameters_.dot_density) << " angle=" << number_text(parameters_.angle_degrees)
          << " tones=" << backend_.tones().size() - tones_before_ << '\n'
          << std::flush;
+    // A report that nobody can read is no success: a full disk, or a pipe whose reader is gone.
+    if (!out_)
+      fail(std::string("cannot write the report to stdout: ") +
+           (errno != 0 ? std::strerror(errno) : "the write failed"));
   }
 
   // Where the program stood, for a report.
@@ -125,6 +133,9 @@ int take_shots(const ShotRequest& request, std::ostream& out, std::ostream& err)
   try {
     run_program(*request.build, offscreen.console, &recorder);
     return shot_exited;
+  } catch (const std::bad_alloc&) {
+    err << "meshshot: out of memory " << recorder.where() << '\n';
+    return shot_error_stop;
   } catch (const ConsoleStop& stop) {
     if (!recorder.failure().empty()) {
       err << "meshshot: " << recorder.failure() << '\n';

@@ -34,15 +34,15 @@ struct ShotRequest {
 
 // Exit statuses of a shot run.
 inline constexpr int shot_exited = 0;         // E at a choice
-inline constexpr int shot_error_stop = 1;     // a console error report, or a file not written
+inline constexpr int shot_error_stop = 1;     // an error report; a file or a line not written; no memory
 inline constexpr int shot_bad_usage = 2;
 inline constexpr int shot_keys_ran_out = OffscreenBackend::keys_ran_out;
 
 // Writes NNN-demoDD-entry.{png,txt} and NNN-demoDD.{png,txt} (and their -display.png pictures)
 // into the out directory, one line per run of a demonstration on `out`, and reports on `err`.
-// The files of a screen are written whole, all of them or none (see write_whole_files); a file
-// that cannot be written stops the run with one line on `err` and shot_error_stop. Returns the
-// exit status.
+// The files of a screen are written whole, all of them or none (see write_whole_files). A file
+// that cannot be written, a line that cannot be written to `out` and a lack of memory stop the run
+// with one line on `err` and shot_error_stop. Returns the exit status.
 int take_shots(const ShotRequest& request, std::ostream& out, std::ostream& err);
 
 // The text grid as 25 lines of 80 characters.
