@@ -43,7 +43,11 @@ constexpr std::string_view usage =
     "Example, demonstration 1 at its defaults (three Enters, x ends the beep, E exits):\n"
     "  meshshot --build mesh350 --keys '\\n\\n\\nxE' --shape display --out shots\n"
     "\n"
-    "Exit status: 0 after E, 1 after an error report, 2 for a bad command line, 3 when the keys ran out.\n";
+    "Each screen's files are written whole, all of them or none. A keys file is read as the keys are\n"
+    "taken, so that a file of any size runs in the same memory.\n"
+    "\n"
+    "Exit status: 0 after E; 1 after an error report, or when a file or a line of the report cannot be\n"
+    "written or memory runs out; 2 for a bad command line or keys file; 3 when the keys ran out.\n";
 
 // A bad command line: one line saying what is wrong and where the usage is.
 int bad_usage(std::string_view problem) {
