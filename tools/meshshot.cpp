@@ -24,6 +24,7 @@ namespace {
 constexpr std::string_view usage =
     "usage: meshshot [--build mesh200|mesh350|meshsolo] [--keys TEXT | --keys-file FILE] [--out DIR]\n"
     "                [--shape native|display] [--display-size WIDTHxHEIGHT]\n"
+    "                [--draw-time SECONDS [--animate FPS]]\n"
     "       meshshot --help | --version\n"
     "\n"
     "Runs the program on an offscreen console with the keys typed ahead and saves, for each run of a\n"
@@ -35,6 +36,11 @@ constexpr std::string_view usage =
     "With --shape display each screen is saved a second time, as NNN-demoDD-entry-display.png and\n"
     "NNN-demoDD-display.png: an RGB picture of the screen as a window of WIDTHxHEIGHT pixels shows it,\n"
     "in the 4:3 shape of the monitor (default 1280x960; each side 1 to 8192).\n"
+    "\n"
+    "With --draw-time each picture is drawn over so many seconds (0 to 3600) of the simulated clock,\n"
+    "as the programs draw it with the same option. --animate FPS (1 to 50) also saves the drawing of\n"
+    "each picture as NNN-demoDD.gif: the screen FPS times a second while the picture grows, in the\n"
+    "screen's own colours, then the finished picture with its choice prompt.\n"
     "\n"
     "In TEXT, \\n is Enter, \\e Esc, \\b Backspace, \\l Left arrow, \\u Up arrow, \\\\ a backslash, and\n"
     "\\w makes the keys after it arrive one second later; every other character is that key.\n"
@@ -55,22 +61,24 @@ int bad_usage(std::string_view problem) {
   return mesh::shot_bad_usage;
 }
 
+// A whole number from 1 to `largest`, in figures only.
+std::optional<int> parse_whole(std::string_view digits, int largest) {
+  if (digits.empty() || digits.size() > 5) return std::nullopt;
+  int n = 0;
+  for (const char c : digits) {
+    if (c < '0' || c > '9') return std::nullopt;
+    n = n * 10 + (c - '0');
+  }
+  if (n < 1 || n > largest) return std::nullopt;
+  return n;
+}
+
 // WIDTHxHEIGHT, each side a whole number from 1 to the largest side.
 std::optional<std::pair<int, int>> parse_display_size(std::string_view text) {
-  const auto side = [](std::string_view digits) -> std::optional<int> {
-    if (digits.empty() || digits.size() > 5) return std::nullopt;
-    int n = 0;
-    for (const char c : digits) {
-      if (c < '0' || c > '9') return std::nullopt;
-      n = n * 10 + (c - '0');
-    }
-    if (n < 1 || n > mesh::ShotRequest::largest_display_side) return std::nullopt;
-    return n;
-  };
   const auto x = text.find('x');
   if (x == std::string_view::npos) return std::nullopt;
-  const auto width = side(text.substr(0, x));
-  const auto height = side(text.substr(x + 1));
+  const auto width = parse_whole(text.substr(0, x), mesh::ShotRequest::largest_display_side);
+  const auto height = parse_whole(text.substr(x + 1), mesh::ShotRequest::largest_display_side);
   if (!width || !height) return std::nullopt;
   return std::pair{*width, *height};
 }
@@ -89,12 +97,13 @@ int shoot(int argc, char** argv) {
   mesh::ShotRequest request{&mesh::builds::mesh200, {}, "."};
   std::optional<std::string> script, keys_file;
   std::optional<std::pair<int, int>> display_size;
+  std::optional<std::string> animate;
   for (int i = 1; i < argc; ++i) {
     const std::string_view arg = argv[i];
     if (arg == "--help" || arg == "-h") return print(usage);
     if (arg == "--version") return print("meshshot " MESH_VERSION "\n");
     if (arg != "--build" && arg != "--keys" && arg != "--keys-file" && arg != "--out" && arg != "--shape" &&
-        arg != "--display-size")
+        arg != "--display-size" && arg != "--draw-time" && arg != "--animate")
       return bad_usage("unknown argument " + std::string(arg));
     if (i + 1 == argc) return bad_usage(std::string(arg) + " needs a value");
     const std::string value = argv[++i];
@@ -111,6 +120,19 @@ int shoot(int argc, char** argv) {
       } else {
         return bad_usage("the shape is native or display, not " + value);
       }
+    } else if (arg == "--draw-time") {
+      char* end = nullptr;
+      const double seconds = std::strtod(value.c_str(), &end);
+      if (value.empty() || end != value.c_str() + value.size() || !(seconds >= 0 && seconds <= 3600))
+        return bad_usage("the draw time is a number of seconds from 0 to 3600, not " + value);
+      request.draw_seconds = static_cast<float>(seconds);
+    } else if (arg == "--animate") {
+      const auto fps = parse_whole(value, mesh::ShotRequest::fastest_animation);
+      if (!fps)
+        return bad_usage("the animation's frames a second are a whole number from 1 to " +
+                         std::to_string(mesh::ShotRequest::fastest_animation) + ", not " + value);
+      request.animate_fps = *fps;
+      animate = value;
     } else if (arg == "--display-size") {
       const auto size = parse_display_size(value);
       if (!size)
@@ -122,6 +144,7 @@ int shoot(int argc, char** argv) {
       (arg == "--keys" ? script : keys_file) = value;
     }
   }
+  if (animate && !(request.draw_seconds > 0)) return bad_usage("--animate goes with a --draw-time above 0");
   if (display_size) {
     if (request.shape != mesh::ShotShape::display) return bad_usage("--display-size goes with --shape display");
     std::tie(request.display_width, request.display_height) = *display_size;

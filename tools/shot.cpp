@@ -5,10 +5,13 @@
 #include <charconv>
 #include <cstdio>
 #include <cstring>
+#include <memory>
 #include <new>
+#include <optional>
 #include <ostream>
 #include <vector>
 
+#include "tools/gif_file.h"
 #include "tools/png_file.h"
 #include "tools/whole_files.h"
 
@@ -33,10 +36,25 @@ std::string three_digits(int n) {
   return b.data();
 }
 
+// The offscreen backend, handing each screen shown while a picture is drawn to the animation.
+class Filming final : public OffscreenBackend {
+ public:
+  using OffscreenBackend::OffscreenBackend;
+  void show(const Screen& screen, Cursor cursor) override {
+    OffscreenBackend::show(screen, cursor);
+    if (animation) animation->add(screen, elapsed() - started);
+  }
+  std::unique_ptr<GifAnimation> animation;  // while a picture is drawn
+  double started = 0;
+};
+
+// How long the finished picture with its choice prompt stands at the end of an animation.
+constexpr double final_frame_seconds = 4;
+
 class Recorder : public RunObserver {
  public:
-  Recorder(const ShotRequest& request, Offscreen& offscreen, std::ostream& out)
-      : request_(request), backend_(offscreen.backend), console_(offscreen.console), out_(out) {}
+  Recorder(const ShotRequest& request, Filming& backend, const Console& console, std::ostream& out)
+      : request_(request), backend_(backend), console_(console), out_(out) {}
 
   void run_started(int demo) override {
     ++run_;
@@ -48,11 +66,19 @@ class Recorder : public RunObserver {
     parameters_ = p;
     save("-entry");
     phase_ = Phase::plotting;
+    if (request_.animate_fps > 0) {  // from the cleared screen on
+      backend_.animation = std::make_unique<GifAnimation>(request_.build->mode);
+      backend_.started = backend_.elapsed();
+    }
   }
-  void picture_drawn(int /*demo*/) override { phase_ = Phase::signal; }
+  void picture_drawn(int /*demo*/) override {
+    phase_ = Phase::signal;
+    animation_ = std::move(backend_.animation);
+  }
   void choice_shown(int /*demo*/) override {
     phase_ = Phase::choice;
-    save("");
+    save("", animation_.get());
+    animation_.reset();
     errno = 0;
     out_ << three_digits(run_) << " demo=" << two_digits(demo_)
          << " l=" << (parameters_.line_density_asked ? number_text(parameters_.line_density) : "-")
@@ -84,7 +110,8 @@ class Recorder : public RunObserver {
  private:
   enum class Phase { entry, plotting, signal, choice };
 
-  void save(const std::string& suffix) {
+  // Saves the screen's files; with an animation, its last frame is this screen, when it came.
+  void save(const std::string& suffix, GifAnimation* animation = nullptr) {
     const std::string stem = three_digits(run_) + "-demo" + two_digits(demo_) + suffix;
     const Screen& screen = console_.screen();
     std::vector<WholeFile> files{{request_.out_dir / (stem + ".txt"), screen_text(screen)},
@@ -92,6 +119,12 @@ class Recorder : public RunObserver {
     if (request_.shape == ShotShape::display)
       files.push_back({request_.out_dir / (stem + "-display.png"),
                        rgb_png(display_image(screen, request_.display_width, request_.display_height))});
+    if (animation != nullptr) {
+      animation->add(screen, backend_.elapsed() - backend_.started);
+      std::optional<std::string> gif = animation->finish(final_frame_seconds);
+      if (!gif) fail("cannot make " + (request_.out_dir / (stem + ".gif")).string() + ": " + *animation->failed());
+      files.push_back({request_.out_dir / (stem + ".gif"), std::move(*gif)});
+    }
     if (const auto failure = write_whole_files(files)) fail(*failure);
   }
 
@@ -101,7 +134,7 @@ class Recorder : public RunObserver {
   }
 
   const ShotRequest& request_;
-  const OffscreenBackend& backend_;
+  Filming& backend_;
   const Console& console_;
   std::ostream& out_;
   int run_ = 0;
@@ -109,6 +142,7 @@ class Recorder : public RunObserver {
   Phase phase_ = Phase::entry;
   std::size_t tones_before_ = 0;
   SurfaceParameters parameters_;
+  std::unique_ptr<GifAnimation> animation_;  // of the picture drawn, until the choice prompt
   std::string failure_;
 };
 
@@ -128,10 +162,13 @@ int take_shots(const ShotRequest& request, std::ostream& out, std::ostream& err)
     return shot_error_stop;
   }
   KeyList no_keys({});
-  Offscreen offscreen(request.build->mode, request.keys ? *request.keys : no_keys, request.start_seconds);
-  Recorder recorder(request, offscreen, out);
+  Filming backend(request.keys ? *request.keys : no_keys, request.start_seconds);
+  Console console(request.build->mode, backend);
+  Recorder recorder(request, backend, console, out);
+  const DrawingPace pace{request.draw_seconds,
+                         request.animate_fps > 0 ? 1.0f / static_cast<float>(request.animate_fps) : 1.0f / 60};
   try {
-    run_program(*request.build, offscreen.console, &recorder);
+    run_program(*request.build, console, &recorder, pace);
     return shot_exited;
   } catch (const std::bad_alloc&) {
     err << "meshshot: out of memory " << recorder.where() << '\n';

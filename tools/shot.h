@@ -25,6 +25,12 @@ struct ShotRequest {
   ShotShape shape = ShotShape::native;
   int display_width = default_display_width;
   int display_height = default_display_height;
+  // Each picture drawn over so many seconds of the simulated clock (0: at once). With
+  // animate_fps, the drawing of each picture is saved as NNN-demoDD.gif: the screen that many
+  // times a second while the picture grows, then the finished picture with its choice prompt.
+  float draw_seconds = 0;
+  int animate_fps = 0;  // 0: no animation
+  static constexpr int fastest_animation = 50;  // frames a second: a GIF counts hundredths
 
   // The window's size on a desktop of 1920×1080: every screen column two picture columns wide.
   static constexpr int default_display_width = 1280;
@@ -38,8 +44,8 @@ inline constexpr int shot_error_stop = 1;     // an error report; a file or a li
 inline constexpr int shot_bad_usage = 2;
 inline constexpr int shot_keys_ran_out = OffscreenBackend::keys_ran_out;
 
-// Writes NNN-demoDD-entry.{png,txt} and NNN-demoDD.{png,txt} (and their -display.png pictures)
-// into the out directory, one line per run of a demonstration on `out`, and reports on `err`.
+// Writes NNN-demoDD-entry.{png,txt} and NNN-demoDD.{png,txt} (and their -display.png pictures,
+// and the NNN-demoDD.gif of the drawing) into the out directory, one line per run of a demonstration on `out`, and reports on `err`.
 // The files of a screen are written whole, all of them or none (see write_whole_files). A file
 // that cannot be written, a line that cannot be written to `out` and a lack of memory stop the run
 // with one line on `err` and shot_error_stop. Returns the exit status.
