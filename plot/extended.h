@@ -325,6 +325,13 @@ class SoftExtended {
     if (r.biased == special_exponent) return infinity(w.negative);
     return finite(w.negative, r.biased, r.significand);
   }
+  // The same, the common case of a normal result inline.
+  MESH_EXTENDED_FAST static constexpr SoftExtended rounded_result(const extended_detail::Wide& w) {
+    if (extended_detail::plain(w.exponent + bias) && w.m != 0) {
+      return rounded_normal(w.negative, w.exponent + bias, extended_detail::high(w.m), extended_detail::low(w.m));
+    }
+    return rounded(w);
+  }
   // hi:lo · 2^(biased - bias - 127), bit 63 of hi set and biased >= 1, rounded once.
   MESH_EXTENDED_FAST static constexpr SoftExtended rounded_normal(bool negative, int biased, std::uint64_t hi, std::uint64_t lo) {
     if (extended_detail::round_64(hi, lo)) {
@@ -645,14 +652,16 @@ inline Reduced reduce(int exponent, uint64_t significand) {
   int quadrant = static_cast<int>(bits_at(p, n, point) & 3);
   uint64_t f[4];
   for (int k = 0; k < 4; ++k) f[k] = bits_at(p, n, point - 64 * (4 - k));  // f[3] most significant
+  // In the upper half the nearer quadrant is the next one, and the fraction becomes 1 - fraction
+  // (the two's complement): which half is anybody's guess, so no branch.
   const bool upper_half = f[3] >> 63;
-  if (upper_half) {  // the nearer quadrant is the next one: the fraction becomes 1 - fraction
-    quadrant = (quadrant + 1) & 3;
-    uint64_t borrow = 1;
-    for (uint64_t& w : f) {
-      w = ~w + borrow;
-      borrow = borrow && w == 0;
-    }
+  quadrant = (quadrant + upper_half) & 3;
+  const uint64_t flip = 0 - static_cast<uint64_t>(upper_half);
+  uint64_t one = upper_half;
+  for (uint64_t& w : f) {
+    const uint128 sum = static_cast<uint128>(w ^ flip) + one;
+    w = low(sum);
+    one = high(sum);
   }
   int top = 3;
   while (top > 0 && f[top] == 0) --top;
@@ -662,13 +671,9 @@ inline Reduced reduce(int exponent, uint64_t significand) {
   const auto shifted = [&](int k) { return zeros == 0 ? word_at(k) : (word_at(k) << zeros) | (word_at(k - 1) >> (64 - zeros)); };
   const uint128 fraction = u128(shifted(top), shifted(top - 1));  // = fraction · 2^(128 + 64·(3 - top) + zeros) / 2^256
   // r = fraction · pi/2.
-  uint128 r = mul_high(fraction, u128(extended_tables::pi_over_2));
-  int scale = 64 * (3 - top) + zeros - 1;
-  if (!(high(r) >> 63)) {
-    r <<= 1;
-    ++scale;
-  }
-  return {quadrant, upper_half, scale, r};
+  const uint128 r = mul_high(fraction, u128(extended_tables::pi_over_2));
+  const int short_by_one = !(high(r) >> 63);  // fraction · pi/2 has 128 bits, or 127
+  return {quadrant, upper_half, 64 * (3 - top) + zeros - 1 + short_by_one, r + (r & (0 - static_cast<uint128>(short_by_one)))};
 }
 
 // sin (or, with cosine, cos) of a reduced argument's magnitude.
@@ -719,7 +724,7 @@ inline SoftExtended sin_or_cos(SoftExtended x, bool cosine) {
   Wide w = sin_or_cos_reduced(a, q & 1);
   const bool negative = ((q & 2) != 0) != (!(q & 1) && a.negative);
   w.negative = negative != (!cosine && x.negative());
-  return SoftExtended::rounded(w);
+  return SoftExtended::rounded_result(w);
 }
 
 // exp x for 2^-66 <= |x| < 2^-39: 1 + x + t with t = x^2 (1/2 + x/6) (the next term is below
@@ -736,7 +741,7 @@ inline SoftExtended exp_near_zero(bool negative, int exponent, uint64_t signific
   const int shift = 126 - 2 * exponent - unit;
   const uint128 t_in_units = shift < 128 ? shift_right(t, shift) : 0;
   // What t has below the unit is never nothing, and only counts as such: it sets the last bit.
-  return SoftExtended::rounded({false, 127 - unit, (one_plus_x + t_in_units) | 1});
+  return SoftExtended::rounded_result({false, 127 - unit, (one_plus_x + t_in_units) | 1});
 }
 
 }  // namespace extended_detail
@@ -796,7 +801,7 @@ inline SoftExtended exp(SoftExtended x) {
   const uint128 base = u128(extended_tables::exp2_step[j]);
   const uint128 m = base + mul_high(base, exp_t_minus_1);
   if (m < base) return SoftExtended::rounded({false, whole + 1, u128(top_bit, 0)});  // 2^f rounded up to 2
-  return SoftExtended::rounded({false, whole, m});
+  return SoftExtended::rounded_result({false, whole, m});
 }
 
 // The evaluation type with a 64-bit significand on this machine.
