@@ -2,11 +2,18 @@
 """Writes plot/extended_tables.h: the constants of the software extended-precision functions.
 
     tools/extended_tables.py > plot/extended_tables.h
+    tools/extended_tables.py --closest
 
 Every constant is computed here with exact integer arithmetic at a precision well beyond the
 one it is stored at, and rounded to nearest once (the bits of 2/pi are truncated instead: the
 argument reduction takes them as they come). Nothing but Python's integers is used.
+
+--closest prints how close a finite argument with a 64-bit significand comes to a multiple of
+pi/2, in quadrants: for x = m·2^e, the distance of m·2^e·2/pi from the nearest integer, whose
+minimum over the significands m < 2^64 is reached at the last denominator below 2^64 among the
+convergents of the continued fraction of 2^e·2/pi (modulo 1).
 """
+import sys
 
 WORDS_OF_TWO_OVER_PI = 264  # enough for the largest finite exponent, with a margin
 GUARD = 256                 # extra bits every series is computed with
@@ -89,7 +96,35 @@ def u128(value):
     return f"{{0x{hi:016x}, 0x{lo:016x}}}"
 
 
+def closest():
+    P = 64 * WORDS_OF_TWO_OVER_PI + GUARD
+    two_over_pi = (1 << (2 * P + 1)) // pi_fixed(P)  # 2/pi * 2^P
+    bits = 320  # of 2^e·2/pi modulo 1, far more than its convergents below 2^64 need
+    best = None
+    for e in range(-64, 16384 - 63):  # from the arguments near pi/4 to the largest finite one
+        shift = e + bits - P
+        alpha = (two_over_pi << shift if shift >= 0 else two_over_pi >> -shift) & ((1 << bits) - 1)
+        num, den = alpha, 1 << bits  # alpha / 2^bits = [0; a1, a2, ...]
+        previous, q = 0, 1
+        while num:
+            a = den // num
+            num, den = den - a * num, num
+            if a * q + previous >= 1 << 64:
+                break
+            previous, q = q, a * q + previous
+        distance = (q * alpha) % (1 << bits)
+        distance = min(distance, (1 << bits) - distance)
+        if best is None or distance < best[0]:
+            best = (distance, e, q)
+    distance, e, q = best
+    print(f"closest: {q}·2^{e} lies 2^{distance.bit_length() - bits - 1}..2^{distance.bit_length() - bits} "
+          "of a quadrant from a multiple of pi/2")
+
+
 def main():
+    if sys.argv[1:] == ["--closest"]:
+        closest()
+        return
     P = 64 * WORDS_OF_TWO_OVER_PI + GUARD
     pi = pi_fixed(P)
     two_over_pi = (1 << (2 * P + 1)) // pi  # 2/pi * 2^P
