@@ -650,9 +650,19 @@ inline Reduced reduce(int exponent, uint64_t significand) {
   p[window_words] = carry;
   // |x| · 2/pi = p · 2^-point, modulo 4: the quadrant above the point, 256 bits of fraction below.
   const int point = first + window_bits - 1 - e;
-  int quadrant = static_cast<int>(bits_at(p, n, point) & 3);
-  uint64_t f[4];
-  for (int k = 0; k < 4; ++k) f[k] = bits_at(p, n, point - 64 * (4 - k));  // f[3] most significant
+  int quadrant;
+  uint64_t f[4];  // f[3] most significant
+  if (point > 64 * (n - 1)) {
+    // |x| < 2^63, the arguments of the surfaces among them: the point lies in the top word, so
+    // the fraction is the top 256 bits shifted up by as many as are above the point.
+    const int above = 64 * n - point;  // 0 to 63
+    const auto joined = [above](uint64_t hi, uint64_t lo) { return (hi << above) | ((lo >> 1) >> (63 - above)); };
+    quadrant = static_cast<int>(((p[n - 1] >> 1) >> (63 - above)) & 3);
+    for (int k = 0; k < 4; ++k) f[k] = joined(p[k + 2], p[k + 1]);
+  } else {
+    quadrant = static_cast<int>(bits_at(p, n, point) & 3);
+    for (int k = 0; k < 4; ++k) f[k] = bits_at(p, n, point - 64 * (4 - k));
+  }
   // In the upper half the nearer quadrant is the next one, and the fraction becomes 1 - fraction
   // (the two's complement): which half is anybody's guess, so no branch.
   const bool upper_half = f[3] >> 63;
