@@ -232,7 +232,7 @@ class SoftExtended {
     const bool negative = bits >> 63;
     const int field = static_cast<int>((bits >> 52) & 0x7ff);
     const std::uint64_t fraction = bits & ((std::uint64_t{1} << 52) - 1);
-    if (field - 1u < 0x7fe) {
+    if (static_cast<unsigned>(field - 1) < 0x7feu) {
       *this = finite(negative, field - 1023 + bias, extended_detail::top_bit | (fraction << 11));
     } else if (field == 0x7ff) {
       *this = fraction ? not_a_number(negative, fraction << 11) : infinity(negative);
@@ -249,7 +249,7 @@ class SoftExtended {
     const bool negative = bits >> 31;
     const int field = static_cast<int>((bits >> 23) & 0xff);
     const std::uint64_t fraction = bits & ((std::uint32_t{1} << 23) - 1);
-    if (field - 1u < 0xfe) {
+    if (static_cast<unsigned>(field - 1) < 0xfeu) {
       *this = finite(negative, field - 127 + bias, extended_detail::top_bit | (fraction << 40));
     } else if (field == 0xff) {
       *this = fraction ? not_a_number(negative, fraction << 40) : infinity(negative);
@@ -265,10 +265,10 @@ class SoftExtended {
   MESH_EXTENDED_FAST constexpr explicit operator float() const {
     const std::uint32_t sign = negative() ? 0x80000000u : 0u;
     const int float_field = field() - bias + 127;
-    if (float_field - 1u < 0xfe) {  // in the range of normal floats, or rounding up to infinity
+    if (static_cast<unsigned>(float_field - 1) < 0xfeu) {  // in the range of normal floats, or rounding up to infinity
       std::uint64_t rounded = significand_ >> 40;
       rounded += ((significand_ & ((std::uint64_t{1} << 40) - 1)) + ((std::uint64_t{1} << 39) - 1) + (rounded & 1)) >> 40;
-      const auto f = static_cast<std::uint32_t>(float_field + (rounded >> 24));
+      const auto f = static_cast<std::uint32_t>(float_field) + static_cast<std::uint32_t>(rounded >> 24);
       const std::uint32_t bits = f == 0xff ? 0x7f800000u : (f << 23) | (static_cast<std::uint32_t>(rounded) & 0x7fffffu);
       return __builtin_bit_cast(float, sign | bits);
     }

@@ -130,6 +130,11 @@ struct Draw {
 
 // --- Operations, bit for bit ------------------------------------------------------------------
 
+// The arithmetic works in constant expressions too.
+static_assert(SoftExtended(1) + SoftExtended(2) == SoftExtended(3));
+static_assert(static_cast<float>(SoftExtended(1.0f) / SoftExtended(3)) == 1.0f / 3);
+static_assert(floor(-SoftExtended(0.5)) == SoftExtended(-1));
+
 TEST(SoftExtendedOperations, ArithmeticAndComparisonsAsTheX87Unit) {
   Draw draw;
   for (int i = 0; i < 400000; ++i) {
