@@ -21,6 +21,7 @@
 #include "builds/mesh350.h"
 #include "console/display_scale.h"
 #include "tests/core/support.h"
+#include "tests/tools/gif_reading.h"
 
 namespace mesh {
 namespace {
@@ -202,6 +203,39 @@ TEST_F(Meshshot, NativeShapeWritesNoPictures) {
   }
 }
 
+// --draw-time with --animate: the drawing as NNN-demoDD.gif, the screen ten times a second as
+// the picture grows in the plot's own order, then the finished picture for the signal's period,
+// then the choice screen, which is the saved picture, held.
+TEST_F(Meshshot, AnimatesTheDrawing) {
+  const Result r = run("--keys '\\n\\n\\nxE' --draw-time 2 --animate 10 " + out_arg());
+  EXPECT_EQ(r.status, 0) << r.err;
+  const auto gif = testing_support::read_gif((dir / "shots" / "001-demo01.gif").string(), 640, 200);
+  ASSERT_GE(gif.pictures.size(), 3u);
+  const std::size_t n = gif.pictures.size();
+
+  testing_support::RecordingSink sink;
+  plot::Stores stores;
+  plot::draw_picture<plot::Single>(1, testing_support::input_for(builds::mesh200, 1, 0, 0, 0), stores, sink);
+  const std::vector<std::vector<std::uint8_t>> drawing(gif.pictures.begin(), gif.pictures.end() - 1);
+  EXPECT_TRUE(testing_support::frames_follow(drawing, sink.calls, builds::mesh200.mode));
+  EXPECT_EQ(gif.pictures[0], std::vector<std::uint8_t>(640 * 200, 0));
+  EXPECT_EQ(gif.pictures[n - 2], testing_support::picture(builds::mesh200, 1, 0, 0, 0).pixels());
+  EXPECT_EQ(gif.pictures[n - 1], read_png(dir / "shots" / "001-demo01.png").pixels);
+
+  int drawn = 0;
+  for (std::size_t i = 0; i + 2 < n; ++i) {
+    EXPECT_EQ(gif.delays[i], 10) << "frame " << i;
+    drawn += gif.delays[i];
+  }
+  EXPECT_EQ(drawn, 200);                 // the draw time
+  // The finished picture stands through the signal's first period: 1.5 s, to the clock's next tick.
+  EXPECT_GE(gif.delays[n - 2], 150);
+  EXPECT_LE(gif.delays[n - 2], 156);
+  EXPECT_EQ(gif.delays[n - 1], 400);     // the choice screen, held
+  EXPECT_TRUE(gif.loops);
+  EXPECT_FALSE(fs::exists(dir / "shots" / "001-demo01-entry.gif"));
+}
+
 TEST_F(Meshshot, HelpAndVersion) {
   const Result help = run("--help");
   EXPECT_EQ(help.status, 0);
@@ -247,6 +281,12 @@ TEST_F(Meshshot, ExitStatuses) {
       {"--shape display --display-size 640x-3", size_rule + "640x-3"},
       {"--shape display --display-size x480", size_rule + "x480"},
       {"--display-size 640x480", "--display-size goes with --shape display"},
+      {"--draw-time x", "the draw time is a number of seconds from 0 to 3600, not x"},
+      {"--draw-time -1", "the draw time is a number of seconds from 0 to 3600, not -1"},
+      {"--animate 10", "--animate goes with a --draw-time above 0"},
+      {"--draw-time 0 --animate 10", "--animate goes with a --draw-time above 0"},
+      {"--draw-time 2 --animate 0", "the animation's frames a second are a whole number from 1 to 50, not 0"},
+      {"--draw-time 2 --animate 51", "the animation's frames a second are a whole number from 1 to 50, not 51"},
   };
   for (const auto& bad : bad_command_lines) {
     const Result r = run(bad.args);
