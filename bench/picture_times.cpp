@@ -14,11 +14,9 @@
 
 #include "builds/mesh200.h"
 #include "builds/mesh350.h"
+#include "builds/meshsolo.h"
 #include "console/offscreen/offscreen.h"
 #include "program/run.h"
-#if MESH_WITH_MESHSOLO
-#include "builds/meshsolo.h"
-#endif
 #ifdef __EMSCRIPTEN__
 #include <emscripten.h>
 #endif
@@ -93,9 +91,7 @@ void time_pictures(const Build& build) {
 int main() {
   time_pictures(builds::mesh200);
   time_pictures(builds::mesh350);
-#if MESH_WITH_MESHSOLO
   time_pictures(builds::meshsolo);
-#endif
   std::printf("{\"done\": true}\n");
   return 0;
 }

@@ -1,5 +1,7 @@
 // The cost of the pictures. For every build and demonstration, at the defaults and at the largest
-// densities, two benchmarks side by side:
+// densities, two benchmarks side by side (meshsolo twice: as it is, in long double, and as
+// "meshsolo-soft", evaluated in the software type SoftExtended that takes its place where long
+// double has no 64-bit significand):
 //   plot/...  the whole picture, drawn by the build's own draw function onto an offscreen screen
 //             of the build's mode, exactly as the program draws it after parameter entry;
 //   eval/...  the bare surface evaluations of that picture: the same surface function, called at
@@ -21,6 +23,7 @@
 #include "builds/mesh350.h"
 #include "builds/meshsolo.h"
 #include "console/offscreen/offscreen.h"
+#include "plot/extended.h"
 
 namespace {
 
@@ -171,12 +174,17 @@ int main(int argc, char** argv) {
   benchmark::Initialize(&argc, argv);
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 2;
 
+  Build meshsolo_soft = builds::meshsolo;
+  meshsolo_soft.name = "meshsolo-soft";
+  meshsolo_soft.arithmetic = arithmetic_in<plot::SoftExtended>;
+
   // The cases live as long as the benchmarks that refer to them; reserve so none moves.
   std::vector<Case> cases;
-  cases.reserve(3 * 12 * 2);
-  bool ok = register_build<float>(builds::mesh200, cases);
-  ok = register_build<float>(builds::mesh350, cases) && ok;
-  ok = register_build<long double>(builds::meshsolo, cases) && ok;
+  cases.reserve(4 * 12 * 2);
+  bool ok = register_build<plot::Single>(builds::mesh200, cases);
+  ok = register_build<plot::Single>(builds::mesh350, cases) && ok;
+  ok = register_build<plot::Extended>(builds::meshsolo, cases) && ok;
+  ok = register_build<plot::SoftExtended>(meshsolo_soft, cases) && ok;
   if (!ok) return 1;
 
   for (const Case& c : cases) {

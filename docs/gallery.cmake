@@ -7,6 +7,7 @@
 #   BUILD-DD.png               demonstration DD of BUILD at its defaults (all twelve of every build)
 #   BUILD-DD-ANSWERS.png       the same with the answers typed, for example mesh350-06-8-64-55.png
 #   BUILD-DD-ANSWERS-entry.png the questions with those answers, for the first of them only
+#   BUILD-DD-drawing.gif       the drawing of demonstration DD at its defaults, spread over 6 s
 cmake_minimum_required(VERSION 3.25)
 
 foreach(var IN ITEMS MESHSHOT WORK)
@@ -27,6 +28,8 @@ set(answered
     "mesh350 12 8 64 85"
     "meshsolo 02 8 64 60"
     "mesh200 04 8 64 60")
+# Drawings: build and demonstration, at the defaults, as meshshot --draw-time 6 --animate 15 saves them.
+set(drawings "meshsolo 01")
 
 file(REMOVE_RECURSE "${WORK}")
 set(gallery "${WORK}/gallery")
@@ -53,12 +56,12 @@ function(answer_keys out demo answers last_key)
   set(${out} "${keys}x${last_key}" PARENT_SCOPE)
 endfunction()
 
-# Runs meshshot on the keys and leaves its files in WORK/NAME.
+# Runs meshshot on the keys, with any further arguments, and leaves its files in WORK/NAME.
 function(shoot name build keys runs)
   set(dir "${WORK}/${name}")
   file(WRITE "${WORK}/${name}.keys" "${keys}")
   execute_process(COMMAND "${MESHSHOT}" --build ${build} --keys-file "${WORK}/${name}.keys" --shape display
-                          --out "${dir}"
+                          --out "${dir}" ${ARGN}
                   RESULT_VARIABLE status OUTPUT_VARIABLE out ERROR_VARIABLE err)
   string(REGEX MATCHALL "[^\n]+\n" lines "${out}")
   list(LENGTH lines count)
@@ -114,12 +117,30 @@ foreach(entry IN LISTS answered)
   endif()
 endforeach()
 
-file(GLOB made RELATIVE "${gallery}" "${gallery}/*.png")
+foreach(entry IN LISTS drawings)
+  string(REPLACE " " ";" entry "${entry}")
+  list(POP_FRONT entry build dd)
+  math(EXPR demo "${dd}")
+  set(keys "")
+  math(EXPR before "${demo} - 1")
+  if(before GREATER 0)
+    foreach(d RANGE 1 ${before})
+      answer_keys(k ${d} "" N)
+      string(APPEND keys "${k}")
+    endforeach()
+  endif()
+  answer_keys(k ${demo} "" E)
+  string(APPEND keys "${k}")
+  shoot(${build}-${dd}-drawing ${build} "${keys}" ${demo} --draw-time 6 --animate 15)
+  file(COPY_FILE "${WORK}/${build}-${dd}-drawing/0${dd}-demo${dd}.gif" "${gallery}/${build}-${dd}-drawing.gif")
+endforeach()
+
+file(GLOB made RELATIVE "${gallery}" "${gallery}/*.png" "${gallery}/*.gif")
 list(SORT made)
 
 if(DEFINED OUT)  # the folder holds the gallery's pictures and no others
   file(MAKE_DIRECTORY "${OUT}")
-  file(GLOB old "${OUT}/*.png")
+  file(GLOB old "${OUT}/*.png" "${OUT}/*.gif")
   if(old)
     file(REMOVE ${old})
   endif()
@@ -131,7 +152,7 @@ if(DEFINED OUT)  # the folder holds the gallery's pictures and no others
   return()
 endif()
 
-file(GLOB held RELATIVE "${CHECK}" "${CHECK}/*.png")
+file(GLOB held RELATIVE "${CHECK}" "${CHECK}/*.png" "${CHECK}/*.gif")
 list(SORT held)
 set(problems "")
 foreach(name IN LISTS made)

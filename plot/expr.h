@@ -5,7 +5,10 @@
 // evaluation type E decides its precision:
 //   - float: every arithmetic step is rounded to single precision;
 //   - long double: the whole expression is evaluated with a 64-bit significand and rounded to
-//     single precision only when `store` puts it into a float.
+//     single precision only when `store` puts it into a float;
+//   - any other type, such as SoftExtended (plot/extended.h), brings its own arithmetic,
+//     comparisons, conversions from the built-in types and to float, and its own sqrt, floor,
+//     cos, sin and exp, found beside it by argument-dependent lookup.
 // Constants with a fraction are written as double literals: they enter the expression at double
 // precision (as float when E is float); whole-number constants are exact either way.
 #include <cmath>
@@ -80,20 +83,28 @@ MESH_INLINE Expr<E> operator-(Expr<E> a) {
 template <class E>
 MESH_INLINE E evaluate_cos(E v) {
   if constexpr (std::is_same_v<E, float>) return static_cast<float>(std::cos(static_cast<double>(v)));
-  else return std::cos(v);
+  else if constexpr (std::is_floating_point_v<E>) return std::cos(v);
+  else return cos(v);
 }
 template <class E>
 MESH_INLINE E evaluate_sin(E v) {
   if constexpr (std::is_same_v<E, float>) return static_cast<float>(std::sin(static_cast<double>(v)));
-  else return std::sin(v);
+  else if constexpr (std::is_floating_point_v<E>) return std::sin(v);
+  else return sin(v);
 }
 template <class E>
 MESH_INLINE E evaluate_exp(E v) {
   if constexpr (std::is_same_v<E, float>) return static_cast<float>(std::exp(static_cast<double>(v)));
-  else return std::exp(v);
+  else if constexpr (std::is_floating_point_v<E>) return std::exp(v);
+  else return exp(v);
+}
+template <class E>
+MESH_INLINE E evaluate_sqrt(E v) {
+  if constexpr (std::is_floating_point_v<E>) return std::sqrt(v);
+  else return sqrt(v);
 }
 
-template <class E> MESH_INLINE Expr<E> sqrt(Expr<E> a) { return Expr<E>::raw(std::sqrt(a.v)); }
+template <class E> MESH_INLINE Expr<E> sqrt(Expr<E> a) { return Expr<E>::raw(evaluate_sqrt(a.v)); }
 template <class E> MESH_INLINE Expr<E> cos(Expr<E> a) { return Expr<E>::raw(evaluate_cos(a.v)); }
 template <class E> MESH_INLINE Expr<E> sin(Expr<E> a) { return Expr<E>::raw(evaluate_sin(a.v)); }
 template <class E> MESH_INLINE Expr<E> exp(Expr<E> a) { return Expr<E>::raw(evaluate_exp(a.v)); }
@@ -102,12 +113,16 @@ template <class E> MESH_INLINE Expr<E> exp(Expr<E> a) { return Expr<E>::raw(eval
 // anything else (huge, infinite, not a number) is left to the library.
 template <class E>
 MESH_INLINE E floor_value(E v) {
-  constexpr E limit = static_cast<E>(1 << 30);
-  if (!(v > -limit && v < limit)) return std::floor(v);
-  // Truncated towards zero, keeping the sign so that the floor of −0 stays −0; no branch on
-  // the fraction, which no predictor could guess.
-  const E truncated = std::copysign(static_cast<E>(static_cast<int>(v)), v);
-  return truncated > v ? truncated - 1 : truncated;
+  if constexpr (!std::is_floating_point_v<E>) {
+    return floor(v);  // the type's own, exact
+  } else {
+    constexpr E limit = static_cast<E>(1 << 30);
+    if (!(v > -limit && v < limit)) return std::floor(v);
+    // Truncated towards zero, keeping the sign so that the floor of −0 stays −0; no branch on
+    // the fraction, which no predictor could guess.
+    const E truncated = std::copysign(static_cast<E>(static_cast<int>(v)), v);
+    return truncated > v ? truncated - 1 : truncated;
+  }
 }
 template <class E> MESH_INLINE Expr<E> floor(Expr<E> a) { return Expr<E>::raw(floor_value(a.v)); }
 

@@ -7,25 +7,45 @@
 namespace mesh {
 namespace {
 
-// Shows the growing picture a frame at a time: each frame once the share of the drawing time
-// that its dots make of the whole picture has come. A machine too slow for the pace shows fewer
-// frames, not a slower drawing.
+// Shows the growing picture a frame at a time, at each frame's own moment: frame k, at k frame
+// times after the start, holds the dots due by then, as many of the picture's pixel writes as
+// that share of the drawing time is of the whole. Told of every write, it waits for a frame's
+// moment when the writes due by then are made. A machine too slow for the pace shows its frames
+// late, and the drawing takes a little longer.
 class Pacer final : public Canvas::Listener {
  public:
-  Pacer(Console& console, std::uint64_t total_writes, double seconds)
-      : console_(console), total_(static_cast<double>(total_writes)), seconds_(seconds), start_(console.elapsed()) {}
+  Pacer(Console& console, std::uint64_t total_writes, DrawingPace pace)
+      : console_(console),
+        total_(total_writes),
+        seconds_(static_cast<double>(pace.seconds)),
+        frame_(std::max(static_cast<double>(pace.frame_seconds), 1e-3)),
+        start_(console.elapsed()) {
+    // The frames before the first dot is due look as the cleared screen does: none is shown.
+    while (due(frame_number_) == 0) ++frame_number_;
+  }
 
   void drawn(std::uint64_t writes) override {
-    console_.show();
-    const double wait = start_ + seconds_ * static_cast<double>(writes) / total_ - console_.elapsed();
-    if (wait > 0) console_.pause(static_cast<float>(wait));
+    while (!finished() && writes >= due(frame_number_)) {
+      const double wait = start_ + moment(frame_number_) - console_.elapsed();
+      if (wait > 0) console_.pause(static_cast<float>(wait));
+      console_.show();
+      ++frame_number_;
+    }
   }
 
  private:
+  double moment(std::uint64_t k) const { return std::min(static_cast<double>(k) * frame_, seconds_); }
+  std::uint64_t due(std::uint64_t k) const {
+    return static_cast<std::uint64_t>(std::floor(static_cast<double>(total_) * moment(k) / seconds_));
+  }
+  bool finished() const { return moment(frame_number_ - 1) >= seconds_; }
+
   Console& console_;
-  double total_;
+  std::uint64_t total_;
   double seconds_;
+  double frame_;
   double start_;
+  std::uint64_t frame_number_ = 1;
 };
 
 }  // namespace
@@ -49,14 +69,9 @@ void draw_picture(const Build& build, Console& console, int demo, const plot::Pl
     console.show();
     return;
   }
-  const double frames =
-      std::max(1.0, static_cast<double>(pace.seconds) / static_cast<double>(std::max(pace.frame_seconds, 1e-3f)));
-  const auto batch = static_cast<std::uint32_t>(
-      std::clamp(std::ceil(static_cast<double>(total) / frames), 1.0, static_cast<double>(total)));
-  Pacer pacer(console, total, static_cast<double>(pace.seconds));
-  Canvas canvas = console.canvas(pacer, batch);
+  Pacer pacer(console, total, pace);
+  Canvas canvas = console.canvas(pacer, 1);
   build.arithmetic.draw(demo, input, stores, canvas);
-  pacer.drawn(total);  // the finished picture, when its time has come
 }
 
 }  // namespace mesh

@@ -3,7 +3,6 @@
 #include <gif_lib.h>
 
 #include <algorithm>
-#include <cerrno>
 #include <cmath>
 #include <cstring>
 
@@ -11,11 +10,15 @@
 
 namespace mesh {
 
-GifAnimation::GifAnimation(const std::filesystem::path& path, const ScreenMode& mode)
-    : width_(mode.width), height_(mode.height) {
-  errno = 0;
+int GifAnimation::take(GifFileType* gif, const unsigned char* bytes, int length) {
+  static_cast<GifAnimation*>(gif->UserData)->bytes_.append(reinterpret_cast<const char*>(bytes),
+                                                           static_cast<std::size_t>(length));
+  return length;
+}
+
+GifAnimation::GifAnimation(const ScreenMode& mode) : width_(mode.width), height_(mode.height) {
   int error = 0;
-  gif_ = EGifOpenFileName(path.c_str(), false, &error);
+  gif_ = EGifOpen(this, &GifAnimation::take, &error);
   if (gif_ == nullptr) {
     fail(error);
     return;
@@ -43,14 +46,8 @@ GifAnimation::~GifAnimation() {
   if (gif_ != nullptr) EGifCloseFile(gif_, nullptr);
 }
 
-// The system's reason where the file itself failed (a missing folder, a full disk), the GIF
-// library's otherwise.
 void GifAnimation::fail(int error) {
-  if (failure_) return;
-  const bool file = error == E_GIF_ERR_OPEN_FAILED || error == E_GIF_ERR_WRITE_FAILED ||
-                    error == E_GIF_ERR_CLOSE_FAILED || error == E_GIF_ERR_DISK_IS_FULL;
-  if (file && errno != 0) failure_ = std::strerror(errno);
-  else failure_ = GifErrorString(error) != nullptr ? GifErrorString(error) : "an unknown GIF error";
+  if (!failure_) failure_ = GifErrorString(error) != nullptr ? GifErrorString(error) : "an unknown GIF error";
 }
 
 void GifAnimation::add(const Screen& screen, double seconds) {
@@ -68,12 +65,14 @@ void GifAnimation::add(const Screen& screen, double seconds) {
   has_pending_ = true;
 }
 
-void GifAnimation::finish(double hold_seconds) {
-  if (failure_) return;
+std::optional<std::string> GifAnimation::finish(double hold_seconds) {
+  if (failure_) return std::nullopt;
   if (has_pending_) write_frame(pending_, std::max(2, static_cast<int>(std::lround(hold_seconds * 100))));
   int error = 0;
   if (EGifCloseFile(gif_, &error) != GIF_OK) fail(error);
   gif_ = nullptr;
+  if (failure_) return std::nullopt;
+  return std::move(bytes_);
 }
 
 void GifAnimation::write_frame(const std::vector<std::uint8_t>& pixels, int centiseconds) {

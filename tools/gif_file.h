@@ -1,9 +1,9 @@
 #pragma once
-// The drawing of a picture as an animated GIF: the screen frame by frame, in the screen's own
-// palette, each frame after the first only the rectangle that changed since the one before. The
-// animation plays in a loop; each frame stands for its own time, the last one for a hold.
+// The drawing of a picture as an animated GIF, made in memory: the screen frame by frame, in the
+// screen's own palette, each frame after the first only the rectangle that changed since the one
+// before. The animation plays in a loop; each frame stands for its own time, the last one for a
+// hold.
 #include <cstdint>
-#include <filesystem>
 #include <optional>
 #include <string>
 #include <vector>
@@ -16,9 +16,9 @@ namespace mesh {
 
 class GifAnimation {
  public:
-  // Starts the file for screens of the mode. Afterwards failed() tells whether that went wrong,
-  // and why.
-  GifAnimation(const std::filesystem::path& path, const ScreenMode& mode);
+  // Starts the animation for screens of the mode. Afterwards failed() tells whether that went
+  // wrong, and why.
+  explicit GifAnimation(const ScreenMode& mode);
   ~GifAnimation();
   GifAnimation(const GifAnimation&) = delete;
   GifAnimation& operator=(const GifAnimation&) = delete;
@@ -27,16 +27,19 @@ class GifAnimation {
   // next one tells how long it stood; frames less than 2 hundredths of a second apart (which
   // viewers show for a tenth) are taken together.
   void add(const Screen& screen, double seconds);
-  // Writes the last frame, standing for `hold_seconds`, and closes the file.
-  void finish(double hold_seconds);
+  // Writes the last frame, standing for `hold_seconds`, and ends the animation: the bytes of the
+  // GIF file, or nothing if it failed.
+  std::optional<std::string> finish(double hold_seconds);
 
   const std::optional<std::string>& failed() const { return failure_; }
 
  private:
   void write_frame(const std::vector<std::uint8_t>& pixels, int centiseconds);
   void fail(int error);
+  static int take(GifFileType* gif, const unsigned char* bytes, int length);
 
   GifFileType* gif_ = nullptr;
+  std::string bytes_;  // the file so far
   int width_, height_;
   std::vector<std::uint8_t> written_;  // the picture as the frames so far leave it
   std::vector<std::uint8_t> pending_;  // the frame still waiting for its time

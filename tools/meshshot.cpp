@@ -1,8 +1,13 @@
 // meshshot: runs mesh200, mesh350 or meshsolo on the offscreen console with keys typed ahead and
 // saves every screen worth seeing as PNG and text files.
-#include <fstream>
+#include <cerrno>
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <iostream>
-#include <iterator>
+#include <memory>
+#include <new>
 #include <optional>
 #include <stdexcept>
 #include <string>
@@ -11,6 +16,7 @@
 #include <utility>
 
 #include "builds/all.h"
+#include "tools/key_file.h"
 #include "tools/shot.h"
 
 namespace {
@@ -18,18 +24,24 @@ namespace {
 constexpr std::string_view usage =
     "usage: meshshot [--build mesh200|mesh350|meshsolo] [--keys TEXT | --keys-file FILE] [--out DIR]\n"
     "                [--shape native|display] [--display-size WIDTHxHEIGHT]\n"
+    "                [--draw-time SECONDS [--animate FPS]]\n"
     "       meshshot --help | --version\n"
     "\n"
     "Runs the program on an offscreen console with the keys typed ahead and saves, for each run of a\n"
     "demonstration NNN, the screens NNN-demoDD-entry.png/.txt (the answers) and NNN-demoDD.png/.txt\n"
     "(the picture with the choice prompt) in DIR (default: the current directory), and after an error\n"
-    "report (\"Overflow\") its screen as NNN-demoDD-report.png/.txt. The PNG files are\n"
-    "indexed: each pixel's value is its colour number. One line per run goes to stdout:\n"
-    "NNN demo=DD l=L D=D angle=A tones=T, the values the picture was drawn with.\n"
+    "report (\"Overflow\") its screen as NNN-demoDD-report.png/.txt. The PNG files are indexed:\n"
+    "each pixel's value is its colour number. One line per run goes to stdout: NNN demo=DD l=L\n"
+    "D=D angle=A tones=T, the values the picture was drawn with.\n"
     "\n"
     "With --shape display each screen is saved a second time, as NNN-demoDD-entry-display.png and\n"
     "NNN-demoDD-display.png: an RGB picture of the screen as a window of WIDTHxHEIGHT pixels shows it,\n"
     "in the 4:3 shape of the monitor (default 1280x960; each side 1 to 8192).\n"
+    "\n"
+    "With --draw-time each picture is drawn over so many seconds (0 to 3600) of the simulated clock,\n"
+    "as the programs draw it with the same option. --animate FPS (1 to 50) also saves the drawing of\n"
+    "each picture as NNN-demoDD.gif: the screen FPS times a second while the picture grows, in the\n"
+    "screen's own colours, then the finished picture with its choice prompt.\n"
     "\n"
     "In TEXT, \\n is Enter, \\e Esc, \\b Backspace, \\l Left arrow, \\u Up arrow, \\\\ a backslash, and\n"
     "\\w makes the keys after it arrive one second later; every other character is that key.\n"
@@ -38,7 +50,11 @@ constexpr std::string_view usage =
     "Example, demonstration 1 at its defaults (three Enters, x ends the beep, E exits):\n"
     "  meshshot --build mesh350 --keys '\\n\\n\\nxE' --shape display --out shots\n"
     "\n"
-    "Exit status: 0 after E, 1 after an error report, 2 for a bad command line, 3 when the keys ran out.\n";
+    "Each screen's files are written whole, all of them or none. A keys file is read as the keys are\n"
+    "taken, so that a file of any size runs in the same memory.\n"
+    "\n"
+    "Exit status: 0 after E; 1 after an error report, or when a file or a line of the report cannot be\n"
+    "written or memory runs out; 2 for a bad command line or keys file; 3 when the keys ran out.\n";
 
 // A bad command line: one line saying what is wrong and where the usage is.
 int bad_usage(std::string_view problem) {
@@ -46,44 +62,49 @@ int bad_usage(std::string_view problem) {
   return mesh::shot_bad_usage;
 }
 
+// A whole number from 1 to `largest`, in figures only.
+std::optional<int> parse_whole(std::string_view digits, int largest) {
+  if (digits.empty() || digits.size() > 5) return std::nullopt;
+  int n = 0;
+  for (const char c : digits) {
+    if (c < '0' || c > '9') return std::nullopt;
+    n = n * 10 + (c - '0');
+  }
+  if (n < 1 || n > largest) return std::nullopt;
+  return n;
+}
+
 // WIDTHxHEIGHT, each side a whole number from 1 to the largest side.
 std::optional<std::pair<int, int>> parse_display_size(std::string_view text) {
-  const auto side = [](std::string_view digits) -> std::optional<int> {
-    if (digits.empty() || digits.size() > 5) return std::nullopt;
-    int n = 0;
-    for (const char c : digits) {
-      if (c < '0' || c > '9') return std::nullopt;
-      n = n * 10 + (c - '0');
-    }
-    if (n < 1 || n > mesh::ShotRequest::largest_display_side) return std::nullopt;
-    return n;
-  };
   const auto x = text.find('x');
   if (x == std::string_view::npos) return std::nullopt;
-  const auto width = side(text.substr(0, x));
-  const auto height = side(text.substr(x + 1));
+  const auto width = parse_whole(text.substr(0, x), mesh::ShotRequest::largest_display_side);
+  const auto height = parse_whole(text.substr(x + 1), mesh::ShotRequest::largest_display_side);
   if (!width || !height) return std::nullopt;
   return std::pair{*width, *height};
 }
 
-}  // namespace
+// Prints the text on stdout; a text that cannot be written is an error (status 1).
+int print(std::string_view text) {
+  errno = 0;
+  std::cout << text << std::flush;
+  if (std::cout) return 0;
+  std::cerr << "meshshot: cannot write to stdout: " << (errno != 0 ? std::strerror(errno) : "the write failed")
+            << '\n';
+  return mesh::shot_error_stop;
+}
 
-int main(int argc, char** argv) {
+int shoot(int argc, char** argv) {
   mesh::ShotRequest request{&mesh::builds::mesh200, {}, "."};
-  std::optional<std::string> script;
+  std::optional<std::string> script, keys_file;
   std::optional<std::pair<int, int>> display_size;
+  std::optional<std::string> animate;
   for (int i = 1; i < argc; ++i) {
     const std::string_view arg = argv[i];
-    if (arg == "--help" || arg == "-h") {
-      std::cout << usage;
-      return 0;
-    }
-    if (arg == "--version") {
-      std::cout << "meshshot " << MESH_VERSION << '\n';
-      return 0;
-    }
+    if (arg == "--help" || arg == "-h") return print(usage);
+    if (arg == "--version") return print("meshshot " MESH_VERSION "\n");
     if (arg != "--build" && arg != "--keys" && arg != "--keys-file" && arg != "--out" && arg != "--shape" &&
-        arg != "--display-size")
+        arg != "--display-size" && arg != "--draw-time" && arg != "--animate")
       return bad_usage("unknown argument " + std::string(arg));
     if (i + 1 == argc) return bad_usage(std::string(arg) + " needs a value");
     const std::string value = argv[++i];
@@ -100,6 +121,19 @@ int main(int argc, char** argv) {
       } else {
         return bad_usage("the shape is native or display, not " + value);
       }
+    } else if (arg == "--draw-time") {
+      char* end = nullptr;
+      const double seconds = std::strtod(value.c_str(), &end);
+      if (value.empty() || end != value.c_str() + value.size() || !(seconds >= 0 && seconds <= 3600))
+        return bad_usage("the draw time is a number of seconds from 0 to 3600, not " + value);
+      request.draw_seconds = static_cast<float>(seconds);
+    } else if (arg == "--animate") {
+      const auto fps = parse_whole(value, mesh::ShotRequest::fastest_animation);
+      if (!fps)
+        return bad_usage("the animation's frames a second are a whole number from 1 to " +
+                         std::to_string(mesh::ShotRequest::fastest_animation) + ", not " + value);
+      request.animate_fps = *fps;
+      animate = value;
     } else if (arg == "--display-size") {
       const auto size = parse_display_size(value);
       if (!size)
@@ -107,30 +141,58 @@ int main(int argc, char** argv) {
                          std::to_string(mesh::ShotRequest::largest_display_side) + ", not " + value);
       display_size = size;
     } else {
-      if (script) return bad_usage("give the keys once, with --keys or --keys-file");
-      if (arg == "--keys") {
-        script = value;
-      } else {
-        std::ifstream file(value, std::ios::binary);
-        if (!file) return bad_usage("cannot read the keys file " + value);
-        const std::string text{std::istreambuf_iterator<char>(file), {}};
-        std::string keys;  // a line break (LF, CR or CR LF) is Enter
-        for (std::size_t at = 0; at < text.size(); ++at) {
-          if (text[at] == '\r' && at + 1 < text.size() && text[at + 1] == '\n') continue;
-          keys += text[at] == '\n' || text[at] == '\r' ? std::string("\\n") : std::string(1, text[at]);
-        }
-        script = keys;
-      }
+      if (script || keys_file) return bad_usage("give the keys once, with --keys or --keys-file");
+      (arg == "--keys" ? script : keys_file) = value;
     }
   }
+  if (animate && !(request.draw_seconds > 0)) return bad_usage("--animate goes with a --draw-time above 0");
   if (display_size) {
     if (request.shape != mesh::ShotShape::display) return bad_usage("--display-size goes with --shape display");
     std::tie(request.display_width, request.display_height) = *display_size;
   }
-  try {
-    request.keys = mesh::parse_key_script(script.value_or(""));
-  } catch (const std::invalid_argument& e) {
-    return bad_usage(e.what());
+  if (keys_file) {
+    auto file = std::make_unique<mesh::KeyFile>(*keys_file);
+    if (const auto problem = file->check()) return bad_usage(*problem);
+    request.keys = std::move(file);
+  } else {
+    try {
+      request.keys = std::make_unique<mesh::KeyList>(mesh::parse_key_script(script.value_or("")));
+    } catch (const std::invalid_argument& e) {
+      return bad_usage(e.what());
+    }
   }
   return mesh::take_shots(request, std::cout, std::cerr);
+}
+
+}  // namespace
+
+// Memory held back from the start and given up when memory runs out, so that there is still
+// room for the exception and the one line about it (without it, a run at the edge of a memory
+// limit could not even throw std::bad_alloc and would abort).
+// (std::malloc, because a failing nothrow new throws and catches inside itself.)
+void* reserve = nullptr;
+void out_of_memory() {
+  std::free(reserve);
+  reserve = nullptr;
+  std::set_new_handler(nullptr);
+  throw std::bad_alloc();
+}
+
+int main(int argc, char** argv) {
+  reserve = std::malloc(64 * 1024);
+  if (reserve == nullptr) {
+    std::fputs("meshshot: out of memory\n", stderr);
+    return mesh::shot_error_stop;
+  }
+  std::set_new_handler(out_of_memory);
+  // A report line that cannot be written is an error that meshshot reports: a reader that has
+  // gone (SIGPIPE) or a file size limit (SIGXFSZ) must not end it without a word.
+  std::signal(SIGPIPE, SIG_IGN);
+  std::signal(SIGXFSZ, SIG_IGN);
+  try {
+    return shoot(argc, argv);
+  } catch (const std::bad_alloc&) {
+    std::cerr << "meshshot: out of memory\n";
+    return mesh::shot_error_stop;
+  }
 }

@@ -2,10 +2,12 @@
 
 #include <png.h>
 
-#include <cstdio>
+#include <new>
+#include <stdexcept>
 #include <vector>
 
 #include "console/palette.h"
+#include "tools/whole_files.h"
 
 namespace mesh {
 namespace {
@@ -17,44 +19,59 @@ struct PngImage {
   std::vector<png_const_bytep> rows;
 };
 
-bool write_png(const std::filesystem::path& path, const PngImage& image) {
-  std::FILE* file = std::fopen(path.c_str(), "wb");
-  if (file == nullptr) return false;
-  png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
-  png_infop info = png != nullptr ? png_create_info_struct(png) : nullptr;
-  bool ok = info != nullptr;
-  if (ok && setjmp(png_jmpbuf(png)) == 0) {
-    png_init_io(png, file);
-    png_set_IHDR(png, info, image.width, image.height, 8, image.colour_type, PNG_INTERLACE_NONE,
-                 PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
-    if (!image.palette.empty())
-      png_set_PLTE(png, info, image.palette.data(), static_cast<int>(image.palette.size()));
-    png_write_info(png, info);
-    png_write_rows(png, const_cast<png_bytepp>(image.rows.data()), static_cast<png_uint_32>(image.rows.size()));
-    png_write_end(png, info);
-  } else {
-    ok = false;
+// libpng is C: nothing may be thrown through it, so a failure to grow the bytes is a png_error.
+void append(png_structp png, png_bytep data, png_size_t size) {
+  auto& bytes = *static_cast<std::string*>(png_get_io_ptr(png));
+  try {
+    bytes.append(reinterpret_cast<const char*>(data), size);
+  } catch (const std::bad_alloc&) {
+    png_error(png, "out of memory");
   }
+}
+void flush(png_structp) {}
+// Quiet: the caller says what went wrong, in one line.
+[[noreturn]] void stop(png_structp png, png_const_charp) { png_longjmp(png, 1); }
+void ignore(png_structp, png_const_charp) {}
+
+// False when libpng stopped with an error.
+bool write_image(png_structp png, png_infop info, const PngImage& image, std::string& bytes) {
+  if (setjmp(png_jmpbuf(png)) != 0) return false;
+  png_set_write_fn(png, &bytes, append, flush);
+  png_set_IHDR(png, info, image.width, image.height, 8, image.colour_type, PNG_INTERLACE_NONE,
+               PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+  if (!image.palette.empty())
+    png_set_PLTE(png, info, image.palette.data(), static_cast<int>(image.palette.size()));
+  png_write_info(png, info);
+  png_write_rows(png, const_cast<png_bytepp>(image.rows.data()), static_cast<png_uint_32>(image.rows.size()));
+  png_write_end(png, info);
+  return true;
+}
+
+std::string encode(const PngImage& image) {
+  std::string bytes;
+  png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, stop, ignore);
+  png_infop info = png != nullptr ? png_create_info_struct(png) : nullptr;
+  const bool ok = info != nullptr && write_image(png, info, image, bytes);
   png_destroy_write_struct(&png, &info);
-  ok = std::fclose(file) == 0 && ok;
-  if (!ok) std::filesystem::remove(path);
-  return ok;
+  // The images are well formed, so the only way libpng fails on them is a lack of memory.
+  if (!ok) throw std::bad_alloc();
+  return bytes;
 }
 
 }  // namespace
 
-bool write_indexed_png(const std::filesystem::path& path, const Screen& screen) {
+std::string indexed_png(const Screen& screen) {
   PngImage image{static_cast<png_uint_32>(screen.width()), static_cast<png_uint_32>(screen.height()),
                  PNG_COLOR_TYPE_PALETTE, {}, {}};
   for (const Rgb& c : palette(screen.mode().colours)) image.palette.push_back({c.r, c.g, c.b});
   for (int y = 0; y < screen.height(); ++y)
     image.rows.push_back(screen.pixels().data() +
                          static_cast<std::size_t>(y) * static_cast<std::size_t>(screen.width()));
-  return write_png(path, image);
+  return encode(image);
 }
 
-bool write_rgb_png(const std::filesystem::path& path, const DisplayImage& picture) {
-  if (picture.width <= 0 || picture.height <= 0) return false;
+std::string rgb_png(const DisplayImage& picture) {
+  if (picture.width <= 0 || picture.height <= 0) throw std::invalid_argument("an empty picture has no PNG file");
   const auto width = static_cast<std::size_t>(picture.width);
   std::vector<png_byte> bytes;
   bytes.reserve(picture.pixels.size() * 3);
@@ -67,7 +84,12 @@ bool write_rgb_png(const std::filesystem::path& path, const DisplayImage& pictur
                  PNG_COLOR_TYPE_RGB, {}, {}};
   for (std::size_t y = 0; y < static_cast<std::size_t>(picture.height); ++y)
     image.rows.push_back(bytes.data() + y * width * 3);
-  return write_png(path, image);
+  return encode(image);
+}
+
+bool write_rgb_png(const std::filesystem::path& path, const DisplayImage& image) {
+  if (image.width <= 0 || image.height <= 0) return false;
+  return !write_whole_files({{path, rgb_png(image)}});
 }
 
 }  // namespace mesh

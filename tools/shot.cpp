@@ -1,12 +1,19 @@
 #include "tools/shot.h"
 
 #include <array>
+#include <cerrno>
 #include <charconv>
 #include <cstdio>
-#include <fstream>
+#include <cstring>
+#include <memory>
+#include <new>
+#include <optional>
 #include <ostream>
+#include <vector>
 
+#include "tools/gif_file.h"
 #include "tools/png_file.h"
+#include "tools/whole_files.h"
 
 namespace mesh {
 namespace {
@@ -29,10 +36,25 @@ std::string three_digits(int n) {
   return b.data();
 }
 
+// The offscreen backend, handing each screen shown while a picture is drawn to the animation.
+class Filming final : public OffscreenBackend {
+ public:
+  using OffscreenBackend::OffscreenBackend;
+  void show(const Screen& screen, Cursor cursor) override {
+    OffscreenBackend::show(screen, cursor);
+    if (animation) animation->add(screen, elapsed() - started);
+  }
+  std::unique_ptr<GifAnimation> animation;  // while a picture is drawn
+  double started = 0;
+};
+
+// How long the finished picture with its choice prompt stands at the end of an animation.
+constexpr double final_frame_seconds = 4;
+
 class Recorder : public RunObserver {
  public:
-  Recorder(const ShotRequest& request, Offscreen& offscreen, std::ostream& out)
-      : request_(request), backend_(offscreen.backend), console_(offscreen.console), out_(out) {}
+  Recorder(const ShotRequest& request, Filming& backend, const Console& console, std::ostream& out)
+      : request_(request), backend_(backend), console_(console), out_(out) {}
 
   void run_started(int demo) override {
     ++run_;
@@ -44,16 +66,29 @@ class Recorder : public RunObserver {
     parameters_ = p;
     save("-entry");
     phase_ = Phase::plotting;
+    if (request_.animate_fps > 0) {  // from the cleared screen on
+      backend_.animation = std::make_unique<GifAnimation>(request_.build->mode);
+      backend_.started = backend_.elapsed();
+    }
   }
-  void picture_drawn(int /*demo*/) override { phase_ = Phase::signal; }
+  void picture_drawn(int /*demo*/) override {
+    phase_ = Phase::signal;
+    animation_ = std::move(backend_.animation);
+  }
   void choice_shown(int /*demo*/) override {
     phase_ = Phase::choice;
-    save("");
+    save("", animation_.get());
+    animation_.reset();
+    errno = 0;
     out_ << three_digits(run_) << " demo=" << two_digits(demo_)
          << " l=" << (parameters_.line_density_asked ? number_text(parameters_.line_density) : "-")
          << " D=" << number_text(parameters_.dot_density) << " angle=" << number_text(parameters_.angle_degrees)
          << " tones=" << backend_.tones().size() - tones_before_ << '\n'
          << std::flush;
+    // A report that nobody can read is no success: a full disk, or a pipe whose reader is gone.
+    if (!out_)
+      fail(std::string("cannot write the report to stdout: ") +
+           (errno != 0 ? std::strerror(errno) : "the write failed"));
   }
 
   // Where the program stood, for a report.
@@ -69,7 +104,8 @@ class Recorder : public RunObserver {
     return at;
   }
 
-  const std::string& write_failure() const { return write_failure_; }
+  // Why the recorder stopped the run, if it did.
+  const std::string& failure() const { return failure_; }
 
   // An error report stands on the screen: it is saved as NNN-demoDD-report.
   void report_shown() {
@@ -82,29 +118,31 @@ class Recorder : public RunObserver {
  private:
   enum class Phase { entry, plotting, signal, choice };
 
-  void save(const std::string& suffix) {
+  // Saves the screen's files; with an animation, its last frame is this screen, when it came.
+  void save(const std::string& suffix, GifAnimation* animation = nullptr) {
     const std::string stem = three_digits(run_) + "-demo" + two_digits(demo_) + suffix;
-    const auto png = request_.out_dir / (stem + ".png");
-    const auto txt = request_.out_dir / (stem + ".txt");
-    std::ofstream text(txt, std::ios::binary);
-    text << screen_text(console_.screen());
-    text.close();
-    if (!text || !write_indexed_png(png, console_.screen())) fail_to_write(text ? png : txt);
-    if (request_.shape == ShotShape::display) {
-      const auto picture = request_.out_dir / (stem + "-display.png");
-      if (!write_rgb_png(picture, display_image(console_.screen(), request_.display_width,
-                                                request_.display_height)))
-        fail_to_write(picture);
+    const Screen& screen = console_.screen();
+    std::vector<WholeFile> files{{request_.out_dir / (stem + ".txt"), screen_text(screen)},
+                                 {request_.out_dir / (stem + ".png"), indexed_png(screen)}};
+    if (request_.shape == ShotShape::display)
+      files.push_back({request_.out_dir / (stem + "-display.png"),
+                       rgb_png(display_image(screen, request_.display_width, request_.display_height))});
+    if (animation != nullptr) {
+      animation->add(screen, backend_.elapsed() - backend_.started);
+      std::optional<std::string> gif = animation->finish(final_frame_seconds);
+      if (!gif) fail("cannot make " + (request_.out_dir / (stem + ".gif")).string() + ": " + *animation->failed());
+      files.push_back({request_.out_dir / (stem + ".gif"), std::move(*gif)});
     }
+    if (const auto failure = write_whole_files(files)) fail(*failure);
   }
 
-  [[noreturn]] void fail_to_write(const std::filesystem::path& path) {
-    write_failure_ = "cannot write " + path.string();
-    throw ConsoleStop{shot_error_stop, write_failure_};
+  [[noreturn]] void fail(std::string failure) {
+    failure_ = std::move(failure);
+    throw ConsoleStop{shot_error_stop, failure_};
   }
 
   const ShotRequest& request_;
-  const OffscreenBackend& backend_;
+  Filming& backend_;
   const Console& console_;
   std::ostream& out_;
   int run_ = 0;
@@ -112,7 +150,8 @@ class Recorder : public RunObserver {
   Phase phase_ = Phase::entry;
   std::size_t tones_before_ = 0;
   SurfaceParameters parameters_;
-  std::string write_failure_;
+  std::unique_ptr<GifAnimation> animation_;  // of the picture drawn, until the choice prompt
+  std::string failure_;
 };
 
 }  // namespace
@@ -130,20 +169,27 @@ int take_shots(const ShotRequest& request, std::ostream& out, std::ostream& err)
     err << "meshshot: cannot create " << request.out_dir.string() << ": " << ec.message() << '\n';
     return shot_error_stop;
   }
-  Offscreen offscreen(request.build->mode, request.keys, request.start_seconds);
-  Recorder recorder(request, offscreen, out);
+  KeyList no_keys({});
+  Filming backend(request.keys ? *request.keys : no_keys, request.start_seconds);
+  Console console(request.build->mode, backend);
+  Recorder recorder(request, backend, console, out);
+  const DrawingPace pace{request.draw_seconds,
+                         request.animate_fps > 0 ? 1.0f / static_cast<float>(request.animate_fps) : 1.0f / 60};
   try {
-    run_program(*request.build, offscreen.console, &recorder);
+    run_program(*request.build, console, &recorder, pace);
     return shot_exited;
+  } catch (const std::bad_alloc&) {
+    err << "meshshot: out of memory " << recorder.where() << '\n';
+    return shot_error_stop;
   } catch (const ConsoleStop& stop) {
-    if (!recorder.write_failure().empty()) {
-      err << "meshshot: " << recorder.write_failure() << '\n';
+    if (!recorder.failure().empty()) {
+      err << "meshshot: " << recorder.failure() << '\n';
     } else if (stop.status == OffscreenBackend::keys_ran_out) {
       err << "meshshot: the keys ran out " << recorder.where() << '\n';
     } else {
       if (stop.status == shot_error_stop) recorder.report_shown();
       err << "meshshot: " << stop.report << " " << recorder.where() << '\n';
-      if (!recorder.write_failure().empty()) err << "meshshot: " << recorder.write_failure() << '\n';
+      if (!recorder.failure().empty()) err << "meshshot: " << recorder.failure() << '\n';
     }
     return stop.status;
   }

@@ -3,8 +3,8 @@
 // screen shows after each parameter entry and at each choice prompt.
 #include <filesystem>
 #include <iosfwd>
+#include <memory>
 #include <string>
-#include <vector>
 
 #include "console/offscreen/offscreen.h"
 #include "program/run.h"
@@ -16,7 +16,7 @@ enum class ShotShape { native, display };
 
 struct ShotRequest {
   const Build* build;
-  std::vector<ScriptedKey> keys;
+  std::unique_ptr<KeySource> keys;  // nullptr: no keys at all
   std::filesystem::path out_dir = ".";
   double start_seconds = 43200.0;
   // With ShotShape::display each screen is saved a second time, as NNN-demoDD[-entry]-display.png:
@@ -25,6 +25,12 @@ struct ShotRequest {
   ShotShape shape = ShotShape::native;
   int display_width = default_display_width;
   int display_height = default_display_height;
+  // Each picture drawn over so many seconds of the simulated clock (0: at once). With
+  // animate_fps, the drawing of each picture is saved as NNN-demoDD.gif: the screen that many
+  // times a second while the picture grows, then the finished picture with its choice prompt.
+  float draw_seconds = 0;
+  int animate_fps = 0;  // 0: no animation
+  static constexpr int fastest_animation = 50;  // frames a second: a GIF counts hundredths
 
   // The window's size on a desktop of 1920×1080: every screen column two picture columns wide.
   static constexpr int default_display_width = 1280;
@@ -34,13 +40,17 @@ struct ShotRequest {
 
 // Exit statuses of a shot run.
 inline constexpr int shot_exited = 0;         // E at a choice
-inline constexpr int shot_error_stop = 1;     // a console error report, or a file not written
+inline constexpr int shot_error_stop = 1;     // an error report; a file or a line not written; no memory
 inline constexpr int shot_bad_usage = 2;
 inline constexpr int shot_keys_ran_out = OffscreenBackend::keys_ran_out;
 
-// Writes NNN-demoDD-entry.{png,txt} and NNN-demoDD.{png,txt} (and their -display.png pictures)
-// into the out directory, and NNN-demoDD-report.{png,txt} for the screen of an error report, one line per run of a demonstration on `out`, and reports on `err`.
-// Returns the exit status.
+// Writes NNN-demoDD-entry.{png,txt} and NNN-demoDD.{png,txt} (and their -display.png pictures,
+// and the NNN-demoDD.gif of the drawing) into the out directory, and NNN-demoDD-report.{png,txt}
+// for the screen of an error report, one line per run of a demonstration on `out`, and reports
+// on `err`.
+// The files of a screen are written whole, all of them or none (see write_whole_files). A file
+// that cannot be written, a line that cannot be written to `out` and a lack of memory stop the run
+// with one line on `err` and shot_error_stop. Returns the exit status.
 int take_shots(const ShotRequest& request, std::ostream& out, std::ostream& err);
 
 // The text grid as 25 lines of 80 characters.

@@ -1,32 +1,57 @@
 #include "console/offscreen/offscreen.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
+#include <cstdio>
+#include <limits>
 #include <string>
 
 namespace mesh {
 
+std::optional<ScriptedKey> KeyScriptReader::read(char c) {
+  if (!in_escape_) {
+    if (c == '\\') {
+      in_escape_ = true;
+      return std::nullopt;
+    }
+    return ScriptedKey{Key{c}, delay_};
+  }
+  in_escape_ = false;
+  switch (c) {
+    case 'n': return ScriptedKey{keys::enter, delay_};
+    case 'e': return ScriptedKey{keys::escape, delay_};
+    case 'b': return ScriptedKey{keys::backspace, delay_};
+    case 'l': return ScriptedKey{keys::left, delay_};
+    case 'u': return ScriptedKey{keys::up, delay_};
+    case '\\': return ScriptedKey{Key{'\\'}, delay_};
+    case 'w':
+      if (delay_ == std::numeric_limits<int>::max())
+        throw std::invalid_argument("the keys wait more than " + std::to_string(delay_) + " seconds");
+      ++delay_;
+      return std::nullopt;
+    default: break;
+  }
+  const auto byte = static_cast<unsigned char>(c);
+  if (byte >= ' ' && byte <= '~') throw std::invalid_argument(std::string("unknown escape \\") + c);
+  std::array<char, 8> hex{};
+  std::snprintf(hex.data(), hex.size(), "\\x%02x", byte);
+  throw std::invalid_argument(std::string("unknown escape: a backslash before the byte ") + hex.data());
+}
+
 std::vector<ScriptedKey> parse_key_script(std::string_view script) {
   std::vector<ScriptedKey> keys;
-  int delay = 0;
-  for (std::size_t i = 0; i < script.size(); ++i) {
-    if (script[i] != '\\') {
-      keys.push_back({Key{script[i]}, delay});
-      continue;
+  KeyScriptReader reader;
+  for (const char c : script) {
+    std::optional<ScriptedKey> key;
+    try {
+      key = reader.read(c);
+    } catch (const std::invalid_argument& e) {
+      throw std::invalid_argument(std::string(e.what()) + " in the key script");
     }
-    if (++i == script.size()) throw std::invalid_argument("the key script ends in a lone backslash");
-    switch (script[i]) {
-      case 'n': keys.push_back({keys::enter, delay}); break;
-      case 'e': keys.push_back({keys::escape, delay}); break;
-      case 'b': keys.push_back({keys::backspace, delay}); break;
-      case 'l': keys.push_back({keys::left, delay}); break;
-      case 'u': keys.push_back({keys::up, delay}); break;
-      case '\\': keys.push_back({Key{'\\'}, delay}); break;
-      case 'w': ++delay; break;
-      default:
-        throw std::invalid_argument(std::string("unknown escape \\") + script[i] + " in the key script");
-    }
+    if (key) keys.push_back(*key);
   }
+  if (reader.in_escape()) throw std::invalid_argument("the key script ends in a lone backslash");
   return keys;
 }
 
@@ -37,9 +62,23 @@ std::int64_t OffscreenBackend::steps_for(double seconds) {
 }
 
 OffscreenBackend::OffscreenBackend(std::vector<ScriptedKey> keys, double start_seconds)
-    : keys_(std::move(keys)),
+    : list_(std::make_unique<KeyList>(std::move(keys))),
+      source_(list_.get()),
       start_(static_cast<std::int64_t>(std::floor(start_seconds * ticks_per_second)) % ticks_per_day *
              steps_per_tick) {}
+
+OffscreenBackend::OffscreenBackend(KeySource& keys, double start_seconds)
+    : source_(&keys),
+      start_(static_cast<std::int64_t>(std::floor(start_seconds * ticks_per_second)) % ticks_per_day *
+             steps_per_tick) {}
+
+const ScriptedKey* OffscreenBackend::coming() {
+  if (!read_ahead_) {
+    coming_ = source_->next();
+    read_ahead_ = true;
+  }
+  return coming_ ? &*coming_ : nullptr;
+}
 
 float OffscreenBackend::clock() { return clock_reading((start_ + elapsed_) / steps_per_tick); }
 
@@ -50,16 +89,20 @@ void OffscreenBackend::pause(float seconds) {
 }
 
 std::optional<Key> OffscreenBackend::next_key(std::optional<float> timeout_seconds) {
-  if (!key_waiting()) {
-    if (keys_left() == 0) run_out();
+  const ScriptedKey* key = coming();
+  if (key == nullptr) run_out();
+  if (arrival(*key) > elapsed_) {
     const std::int64_t timeout = timeout_seconds ? std::max<std::int64_t>(0, steps_for(static_cast<double>(*timeout_seconds))) : 0;
-    if (keys_left() == 0 || (timeout_seconds && arrival(keys_[next_]) > elapsed_ + timeout)) {
+    if (timeout_seconds && arrival(*key) > elapsed_ + timeout) {
       elapsed_ += timeout;  // no key comes in time
       return std::nullopt;
     }
-    elapsed_ = arrival(keys_[next_]);  // wait for the key
+    elapsed_ = arrival(*key);  // wait for the key
   }
-  return keys_[next_++].key;
+  const Key taken = key->key;
+  coming_.reset();
+  read_ahead_ = false;
+  return taken;
 }
 
 void OffscreenBackend::tone(float frequency, float ticks) { tones_.push_back({clock(), frequency, ticks}); }

@@ -2,10 +2,13 @@
 // The offscreen backend, for tests and for saving pictures: no window, keys from a script typed
 // ahead, a simulated clock that moves only while the program waits (so a wait of 1.5 s takes no
 // time at all), and tones recorded instead of played.
+#include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <stdexcept>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "console/backend.h"
@@ -23,6 +26,47 @@ struct ScriptedKey {
 // character is that key. Throws std::invalid_argument for an unknown escape.
 std::vector<ScriptedKey> parse_key_script(std::string_view script);
 
+// The same reading a character at a time, for a script read as it goes (a keys file of any size).
+class KeyScriptReader {
+ public:
+  // The key that the character completes, if it completes one. Throws std::invalid_argument,
+  // "unknown escape \q", for a backslash before a character that is no escape (an unprintable one
+  // shown as \xHH), and when the keys would wait longer than an int of seconds.
+  std::optional<ScriptedKey> read(char c);
+  // The last character read was a backslash, still waiting for its escape.
+  bool in_escape() const { return in_escape_; }
+  // The delay of the keys read next, in seconds.
+  int delay_seconds() const { return delay_; }
+
+ private:
+  bool in_escape_ = false;
+  int delay_ = 0;
+};
+
+// Where the offscreen backend takes its keys from, in order, one at a time.
+class KeySource {
+ public:
+  virtual ~KeySource() = default;
+  // The next key; nothing once the keys have run out. A source that cannot go on (a file that
+  // cannot be read further) throws ConsoleStop, which stops the run where it stands.
+  virtual std::optional<ScriptedKey> next() = 0;
+};
+
+// Keys held in memory.
+class KeyList final : public KeySource {
+ public:
+  explicit KeyList(std::vector<ScriptedKey> keys) : keys_(std::move(keys)) {}
+  std::optional<ScriptedKey> next() override {
+    if (next_ == keys_.size()) return std::nullopt;
+    return keys_[next_++];
+  }
+  std::size_t left() const { return keys_.size() - next_; }
+
+ private:
+  std::vector<ScriptedKey> keys_;
+  std::size_t next_ = 0;
+};
+
 struct RecordedTone {
   float clock;      // the clock when the tone started
   float frequency;  // Hz
@@ -33,6 +77,9 @@ class OffscreenBackend : public Backend {
  public:
   // `start_seconds` is the clock at the start, in seconds since midnight.
   explicit OffscreenBackend(std::vector<ScriptedKey> keys, double start_seconds = 43200.0);
+  // Keys from a source that outlives the backend, taken from it one key ahead of the program, so
+  // that the keys need not all be in memory.
+  explicit OffscreenBackend(KeySource& keys, double start_seconds = 43200.0);
 
   void show(const Screen&, Cursor cursor) override { shown_cursor_ = cursor; }
   // With no key left to come, looking for one stops the run (ConsoleStop, status 3): the program
@@ -51,7 +98,9 @@ class OffscreenBackend : public Backend {
   bool ended() const { return ended_; }
   // The simulated time since the start, in whole ticks.
   std::int64_t elapsed_ticks() const { return elapsed_ / steps_per_tick; }
-  std::size_t keys_left() const { return keys_.size() - next_; }
+  // The keys still to come that the backend knows of: all those of a list it was given, and of
+  // another source the one it has read ahead. 0 once the keys have run out, either way.
+  std::size_t keys_left() const { return (coming_ ? 1 : 0) + (list_ ? list_->left() : 0); }
   // The cursor of the last show: visible while a line is typed.
   Cursor shown_cursor() const { return shown_cursor_; }
 
@@ -65,12 +114,16 @@ class OffscreenBackend : public Backend {
   static std::int64_t arrival(const ScriptedKey& key) {
     return (steps_for(key.delay_seconds) + steps_per_tick - 1) / steps_per_tick * steps_per_tick;
   }
-  bool key_waiting() const { return next_ < keys_.size() && arrival(keys_[next_]) <= elapsed_; }
+  // The next key to come, read from the source the first time the backend looks for it; nullptr
+  // once the keys have run out.
+  const ScriptedKey* coming();
   [[noreturn]] void run_out() const;
 
-  std::vector<ScriptedKey> keys_;
-  std::size_t next_ = 0;  // the next key to come
-  std::int64_t start_;    // in steps since midnight, on a tick
+  std::unique_ptr<KeyList> list_;      // the keys given as a list, if they were
+  KeySource* source_;                  // where the keys come from: the list, or another source
+  std::optional<ScriptedKey> coming_;  // the key read ahead
+  bool read_ahead_ = false;            // coming_ holds what the source gave last (a key or its end)
+  std::int64_t start_;                 // in steps since midnight, on a tick
   std::int64_t elapsed_ = 0;
   std::vector<RecordedTone> tones_;
   Cursor shown_cursor_;
@@ -81,6 +134,8 @@ class OffscreenBackend : public Backend {
 struct Offscreen {
   Offscreen(const ScreenMode& mode, std::vector<ScriptedKey> keys, double start_seconds = 43200.0)
       : backend(std::move(keys), start_seconds), console(mode, backend) {}
+  Offscreen(const ScreenMode& mode, KeySource& keys, double start_seconds = 43200.0)
+      : backend(keys, start_seconds), console(mode, backend) {}
   OffscreenBackend backend;
   Console console;
 };

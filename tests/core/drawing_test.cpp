@@ -49,32 +49,6 @@ class Director final : public RunObserver {
   Filming& backend_;
 };
 
-// Whether each frame is the blank screen with the first so many of the plot's pixel writes,
-// more of them frame by frame.
-::testing::AssertionResult frames_follow(const std::vector<Filming::Frame>& frames, const std::vector<SetPixel>& writes,
-                                         const ScreenMode& mode) {
-  Screen replay(mode);
-  std::size_t next = 0;
-  for (std::size_t f = 0; f < frames.size(); ++f) {
-    const Screen& frame = frames[f].screen;
-    const auto index = [&](const SetPixel& p) {
-      return static_cast<std::size_t>(p.row) * static_cast<std::size_t>(mode.width) + static_cast<std::size_t>(p.column);
-    };
-    std::size_t differ = testing_support::differing_pixels(replay, frame);
-    while (differ > 0 && next < writes.size()) {
-      const SetPixel& w = writes[next++];
-      if (w.column < 0 || w.row < 0 || w.column >= static_cast<float>(mode.width) || w.row >= static_cast<float>(mode.height))
-        continue;
-      const std::size_t at = index(w);
-      differ -= replay.pixels()[at] != frame.pixels()[at];
-      replay.set_pixel(w.column, w.row, w.colour);
-      differ += replay.pixels()[at] != frame.pixels()[at];
-    }
-    if (differ > 0) return ::testing::AssertionFailure() << "frame " << f << " is no prefix of the plot's pixel writes";
-  }
-  return ::testing::AssertionSuccess();
-}
-
 struct PaceCase {
   const Build* build;
   const char* answers;  // the keys of one run, up to its picture
@@ -110,7 +84,9 @@ TEST_P(DrawingPace, TakesTheTimeAndShowsThePlotsOrder) {
   const plot::PlotInput input = plot_input(*c.build, c.demo, director.parameters);
   if (c.build == &builds::meshsolo) plot::draw_picture<plot::Extended>(c.demo, input, stores, sink);
   else plot::draw_picture<plot::Single>(c.demo, input, stores, sink);
-  EXPECT_TRUE(frames_follow(backend.frames, sink.calls, c.build->mode));
+  std::vector<std::vector<std::uint8_t>> frames;
+  for (const Filming::Frame& f : backend.frames) frames.push_back(f.screen.pixels());
+  EXPECT_TRUE(testing_support::frames_follow(frames, sink.calls, c.build->mode));
   Screen instant(c.build->mode);
   for (const SetPixel& w : sink.calls) instant.set_pixel(w.column, w.row, w.colour);
   EXPECT_EQ(testing_support::differing_pixels(backend.frames.back().screen, instant), 0u);

@@ -72,6 +72,29 @@ TEST(OffscreenKeys, LookingForAKeyWithNoneLeftEndsTheRun) {
   }
 }
 
+// Keys from a source are taken one at a time, one key ahead of the program at most: an endless
+// source runs in the memory of one key.
+TEST(OffscreenKeys, ASourceIsReadOneKeyAhead) {
+  struct Endless : KeySource {
+    int given = 0;  // key n comes n seconds after the start
+    std::optional<ScriptedKey> next() override {
+      const int n = given++;
+      return ScriptedKey{Key{static_cast<char>('a' + n % 26)}, n};
+    }
+  } source;
+  OffscreenBackend backend(source);
+  EXPECT_EQ(source.given, 0);
+  EXPECT_EQ(backend.next_key(0.0f), Key{'a'});
+  EXPECT_EQ(source.given, 1);
+  EXPECT_EQ(backend.next_key(0.0f), std::nullopt);  // b is read ahead, and still a second away
+  EXPECT_EQ(source.given, 2);
+  EXPECT_EQ(backend.keys_left(), 1u);
+  EXPECT_EQ(backend.next_key(std::nullopt), Key{'b'});
+  EXPECT_EQ(source.given, 2);
+  EXPECT_EQ(backend.next_key(std::nullopt), Key{'c'});
+  EXPECT_EQ(source.given, 3);
+}
+
 TEST(OffscreenTones, AreRecordedWithTheClock) {
   OffscreenBackend backend({}, 100.0);
   backend.tone(1000, 2);

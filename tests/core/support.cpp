@@ -34,6 +34,33 @@ std::size_t differing_pixels(const Screen& a, const Screen& b) {
   return n;
 }
 
+::testing::AssertionResult frames_follow(const std::vector<std::vector<std::uint8_t>>& frames,
+                                         const std::vector<SetPixel>& writes, const ScreenMode& mode) {
+  std::vector<std::uint8_t> replay(static_cast<std::size_t>(mode.width) * static_cast<std::size_t>(mode.height), 0);
+  std::size_t next = 0;
+  for (std::size_t f = 0; f < frames.size(); ++f) {
+    const std::vector<std::uint8_t>& frame = frames[f];
+    if (frame.size() != replay.size()) return ::testing::AssertionFailure() << "frame " << f << " is not of the mode";
+    std::size_t differ = 0;
+    for (std::size_t i = 0; i < frame.size(); ++i) differ += replay[i] != frame[i];
+    // The writes up to this frame, each changing one pixel: the count of differing pixels
+    // follows them one by one.
+    while (differ > 0 && next < writes.size()) {
+      const SetPixel& w = writes[next++];
+      if (!(w.column >= 0 && w.row >= 0 && w.column < static_cast<float>(mode.width) &&
+            w.row < static_cast<float>(mode.height)))
+        continue;
+      const std::size_t at = static_cast<std::size_t>(w.row) * static_cast<std::size_t>(mode.width) +
+                             static_cast<std::size_t>(w.column);
+      differ -= replay[at] != frame[at];
+      replay[at] = w.colour;
+      differ += replay[at] != frame[at];
+    }
+    if (differ > 0) return ::testing::AssertionFailure() << "frame " << f << " is no prefix of the plot's pixel writes";
+  }
+  return ::testing::AssertionSuccess();
+}
+
 namespace {
 
 class Listener : public RunObserver {

@@ -1,6 +1,8 @@
 #pragma once
 // Small tools shared by the tests: a sink that records every pixel a plot sets, a surface that
 // counts its evaluations, and a run of a build on the offscreen console.
+#include <gtest/gtest.h>
+
 #include <functional>
 #include <string>
 #include <vector>
@@ -46,6 +48,12 @@ Screen picture(const Build& build, int demo, float line, float dot, float angle)
 
 // Number of pixels that differ between two screens of the same mode.
 std::size_t differing_pixels(const Screen& a, const Screen& b);
+
+// Whether each frame (the pixels of a screen of the mode) is the blank screen with the first so
+// many of the plot's pixel writes, more of them frame by frame: a picture shown as it is drawn,
+// in the plot's own order.
+::testing::AssertionResult frames_follow(const std::vector<std::vector<std::uint8_t>>& frames,
+                                         const std::vector<SetPixel>& writes, const ScreenMode& mode);
 
 // Runs the program with the key script and records each choice screen and its tones.
 struct Shot {

@@ -3,17 +3,25 @@
 #include <png.h>
 #include <sys/wait.h>
 
+#include <unistd.h>
+
 #include <algorithm>
+#include <array>
+#include <cstdint>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <set>
+#include <sstream>
 #include <string>
+#include <vector>
 
 #include "builds/mesh200.h"
 #include "builds/mesh350.h"
 #include "console/display_scale.h"
 #include "tests/core/support.h"
+#include "tests/tools/gif_reading.h"
 
 namespace mesh {
 namespace {
@@ -40,10 +48,14 @@ class Meshshot : public testing::Test {
   }
   void TearDown() override { fs::remove_all(dir); }
 
-  // Runs meshshot with the arguments (already quoted for the shell).
-  Result run(const std::string& args) const {
-    const std::string cmd = std::string(MESHSHOT) + " " + args + " >" + (dir / "stdout").string() + " 2>" +
+  // Runs meshshot with the arguments (already quoted for the shell), started by `prefix` (a
+  // command that sets a limit) if one is given, its stdout to the shell's redirection target
+  // `stdout_to` if one is given (and then nothing in the result's out).
+  Result run(const std::string& args, const std::string& prefix = "", const std::string& stdout_to = "") const {
+    const std::string cmd = prefix + " " + MESHSHOT + " " + args + " >" +
+                            (stdout_to.empty() ? (dir / "stdout").string() : stdout_to) + " 2>" +
                             (dir / "stderr").string();
+    fs::remove(dir / "stdout");
     const int raw = std::system(cmd.c_str());
     return {WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, slurp(dir / "stdout"), slurp(dir / "stderr")};
   }
@@ -191,6 +203,39 @@ TEST_F(Meshshot, NativeShapeWritesNoPictures) {
   }
 }
 
+// --draw-time with --animate: the drawing as NNN-demoDD.gif, the screen ten times a second as
+// the picture grows in the plot's own order, then the finished picture for the signal's period,
+// then the choice screen, which is the saved picture, held.
+TEST_F(Meshshot, AnimatesTheDrawing) {
+  const Result r = run("--keys '\\n\\n\\nxE' --draw-time 2 --animate 10 " + out_arg());
+  EXPECT_EQ(r.status, 0) << r.err;
+  const auto gif = testing_support::read_gif((dir / "shots" / "001-demo01.gif").string(), 640, 200);
+  ASSERT_GE(gif.pictures.size(), 3u);
+  const std::size_t n = gif.pictures.size();
+
+  testing_support::RecordingSink sink;
+  plot::Stores stores;
+  plot::draw_picture<plot::Single>(1, testing_support::input_for(builds::mesh200, 1, 0, 0, 0), stores, sink);
+  const std::vector<std::vector<std::uint8_t>> drawing(gif.pictures.begin(), gif.pictures.end() - 1);
+  EXPECT_TRUE(testing_support::frames_follow(drawing, sink.calls, builds::mesh200.mode));
+  EXPECT_EQ(gif.pictures[0], std::vector<std::uint8_t>(640 * 200, 0));
+  EXPECT_EQ(gif.pictures[n - 2], testing_support::picture(builds::mesh200, 1, 0, 0, 0).pixels());
+  EXPECT_EQ(gif.pictures[n - 1], read_png(dir / "shots" / "001-demo01.png").pixels);
+
+  int drawn = 0;
+  for (std::size_t i = 0; i + 2 < n; ++i) {
+    EXPECT_EQ(gif.delays[i], 10) << "frame " << i;
+    drawn += gif.delays[i];
+  }
+  EXPECT_EQ(drawn, 200);                 // the draw time
+  // The finished picture stands through the signal's first period: 1.5 s, to the clock's next tick.
+  EXPECT_GE(gif.delays[n - 2], 150);
+  EXPECT_LE(gif.delays[n - 2], 156);
+  EXPECT_EQ(gif.delays[n - 1], 400);     // the choice screen, held
+  EXPECT_TRUE(gif.loops);
+  EXPECT_FALSE(fs::exists(dir / "shots" / "001-demo01-entry.gif"));
+}
+
 TEST_F(Meshshot, HelpAndVersion) {
   const Result help = run("--help");
   EXPECT_EQ(help.status, 0);
@@ -230,8 +275,9 @@ TEST_F(Meshshot, ExitStatuses) {
       {"--keys a --keys-file /dev/null", "give the keys once, with --keys or --keys-file"},
       {"--keys '\\q'", "unknown escape \\q in the key script"},
       {"--keys 'a\\'", "the key script ends in a lone backslash"},
+      {"--keys \"$(printf 'a\\\\\\377')\"", "unknown escape: a backslash before the byte \\xff in the key script"},
       {"--out", "--out needs a value"},
-      {"--keys-file /nonexistent/keys", "cannot read the keys file /nonexistent/keys"},
+      {"--keys-file /nonexistent/keys", "cannot read the keys file /nonexistent/keys: No such file or directory"},
       {"--shape round", "the shape is native or display, not round"},
       {"--shape display --display-size 0x10", size_rule + "0x10"},
       {"--shape display --display-size 640", size_rule + "640"},
@@ -239,6 +285,12 @@ TEST_F(Meshshot, ExitStatuses) {
       {"--shape display --display-size 640x-3", size_rule + "640x-3"},
       {"--shape display --display-size x480", size_rule + "x480"},
       {"--display-size 640x480", "--display-size goes with --shape display"},
+      {"--draw-time x", "the draw time is a number of seconds from 0 to 3600, not x"},
+      {"--draw-time -1", "the draw time is a number of seconds from 0 to 3600, not -1"},
+      {"--animate 10", "--animate goes with a --draw-time above 0"},
+      {"--draw-time 0 --animate 10", "--animate goes with a --draw-time above 0"},
+      {"--draw-time 2 --animate 0", "the animation's frames a second are a whole number from 1 to 50, not 0"},
+      {"--draw-time 2 --animate 51", "the animation's frames a second are a whole number from 1 to 50, not 51"},
   };
   for (const auto& bad : bad_command_lines) {
     const Result r = run(bad.args);
@@ -251,6 +303,168 @@ TEST_F(Meshshot, ExitStatuses) {
   const Result unwritable = run("--keys '\\n\\n\\nxE' --out /proc/no-such-dir");
   EXPECT_EQ(unwritable.status, 1);
   EXPECT_NE(unwritable.err.find("cannot"), std::string::npos) << unwritable.err;
+}
+
+// The names of the files in the folder (none if it is missing), temporaries included.
+std::set<std::string> files_in(const fs::path& folder) {
+  std::set<std::string> names;
+  std::error_code ec;
+  for (const auto& entry : fs::directory_iterator(folder, ec)) names.insert(entry.path().filename().string());
+  return names;
+}
+
+// A keys file that cannot be read, or that is wrong anywhere in it, is refused before the run:
+// one line naming the file and the reason, status 2, no line on stdout and no file saved.
+TEST_F(Meshshot, BadKeysFilesAreRefusedBeforeTheRun) {
+  const fs::path file = dir / "keys";
+  struct Case {
+    std::string path, contents, reason;  // contents: written to `file` when path is empty
+  };
+  std::vector<Case> cases{
+      {dir.string(), "", "cannot read the keys file " + dir.string() + ": Is a directory"},
+      {"/proc/self/mem", "", "cannot read the keys file /proc/self/mem: Input/output error"},
+      {"", "\n\n\nxR\n\\\x07",
+       "unknown escape: a backslash before the byte \\x07 on line 5 of the keys file " + file.string()},
+      {"", "\n\\\r\n", "line 2 of the keys file " + file.string() + " ends in a lone backslash"},
+      {"", "\n\\", "the keys file " + file.string() + " ends in a lone backslash"},
+  };
+  // A mistake at the end of a long file, far beyond the keys of the first run.
+  std::string long_file;
+  for (int run = 0; run < 100000; ++run) long_file += "\n\n\nxR";
+  cases.push_back({"", long_file + "\\q", "unknown escape \\q on line 300001 of the keys file " + file.string()});
+  if (::geteuid() != 0)  // permission bits do not stop root
+    cases.push_back({"", "xE", "cannot read the keys file " + file.string() + ": Permission denied"});
+  for (const Case& c : cases) {
+    fs::remove_all(dir / "shots");
+    if (c.path.empty()) {
+      fs::remove(file);
+      std::ofstream(file, std::ios::binary) << c.contents;
+      if (c.reason.ends_with("Permission denied")) fs::permissions(file, fs::perms::none);
+    }
+    const Result r = run("--keys-file '" + (c.path.empty() ? file.string() : c.path) + "' " + out_arg());
+    EXPECT_EQ(r.status, 2) << c.reason;
+    EXPECT_EQ(r.err, "meshshot: " + c.reason + " (try meshshot --help)\n");
+    EXPECT_EQ(r.out, "") << c.reason;
+    EXPECT_TRUE(files_in(dir / "shots").empty()) << c.reason;
+  }
+}
+
+// A keys file that can be read only once (a pipe) is read as the program takes the keys: what it
+// gave before a mistake is run and saved, and the mistake stops the run where it stands.
+TEST_F(Meshshot, APipedKeysFileIsCheckedAsItIsRead) {
+  const Result r = run("--keys-file /dev/stdin " + out_arg(), "printf '\\n\\n\\nxR\\\\q' |");
+  EXPECT_EQ(r.status, 2);
+  EXPECT_EQ(r.out, "001 demo=01 l=5 D=32 angle=70 tones=1\n");
+  EXPECT_EQ(r.err,
+            "meshshot: unknown escape \\q on line 4 of the keys file /dev/stdin in run 002 (demonstration 01) "
+            "at the prompt \"Line density (MAX=8)\"\n");
+  EXPECT_TRUE(fs::exists(dir / "shots" / "001-demo01.png"));
+}
+
+// A keys file runs in the same memory whatever its size; and running out of memory is one line.
+TEST_F(Meshshot, UnderAMemoryLimit) {
+#ifdef __SANITIZE_ADDRESS__
+  GTEST_SKIP() << "the address sanitizer cannot start under an address-space limit";
+#endif
+  const std::string limit = "prlimit --as=64000000";  // 64 MB
+  const fs::path file = dir / "keys";
+  std::ofstream(file, std::ios::binary) << "\n\n\nxE";
+  fs::resize_file(file, 128 << 20);  // and NUL keys after the E: 128 MB, sparse on disk
+  const Result big = run("--keys-file '" + file.string() + "' " + out_arg(), limit);
+  EXPECT_EQ(big.status, 0) << big.err;
+  EXPECT_EQ(big.out, "001 demo=01 l=5 D=32 angle=70 tones=1\n");
+
+  fs::remove_all(dir / "shots");
+  const Result huge = run("--shape display --display-size 8192x8192 --keys '\\n\\n\\nxE' " + out_arg(), limit);
+  EXPECT_EQ(huge.status, 1);
+  EXPECT_EQ(huge.err, "meshshot: out of memory in run 001 (demonstration 01) at the prompt \"Angle in degrees\"\n");
+  EXPECT_TRUE(files_in(dir / "shots").empty());
+}
+
+// A file that cannot be written whole takes the rest of its screen's files with it: a screen's
+// .txt, .png and -display.png are all saved or none, and no temporary stays. The file size limit
+// (RLIMIT_FSIZE, which makes a write fail part way with EFBIG) is set between the sizes of the
+// files of a run without a limit.
+TEST_F(Meshshot, AFileThatCannotBeWrittenLeavesNoPartOfItsScreen) {
+  const std::string keys = "--keys '\\n\\n\\nxE' ";
+  const fs::path shots = dir / "shots";
+  ASSERT_EQ(run("--shape display " + keys + out_arg()).status, 0);
+  const auto size = [&](const char* name) { return fs::file_size(shots / name); };
+  const auto entry_txt = size("001-demo01-entry.txt"), entry_png = size("001-demo01-entry.png");
+  const auto entry_display = size("001-demo01-entry-display.png");
+  const auto choice_txt = size("001-demo01.txt"), choice_png = size("001-demo01.png");
+  const auto native_entry = std::max(entry_txt, entry_png);
+  ASSERT_GT(choice_png, std::max(native_entry, choice_txt));
+  ASSERT_GT(entry_display, native_entry);
+
+  const struct {
+    std::string shape;
+    std::uintmax_t limit;
+    std::string failing;
+    std::set<std::string> left;
+  } cases[] = {
+      {"native", entry_txt / 2, "001-demo01-entry.txt", {}},
+      {"native", (std::max(native_entry, choice_txt) + choice_png) / 2, "001-demo01.png",
+       {"001-demo01-entry.txt", "001-demo01-entry.png"}},
+      {"display", (native_entry + entry_display) / 2, "001-demo01-entry-display.png", {}},
+  };
+  for (const auto& c : cases) {
+    fs::remove_all(shots);
+    const Result r = run("--shape " + c.shape + " " + keys + out_arg(), "prlimit --fsize=" + std::to_string(c.limit));
+    EXPECT_EQ(r.status, 1) << c.failing;
+    EXPECT_EQ(r.err, "meshshot: cannot write " + (shots / c.failing).string() + ": File too large\n");
+    EXPECT_EQ(r.out, "") << c.failing;
+    EXPECT_EQ(files_in(shots), c.left) << c.failing;
+  }
+}
+
+// The same on a full file system: a tmpfs of three pages, mounted in a mount namespace of its own.
+TEST_F(Meshshot, AFullFileSystemLeavesNoPartOfAScreen) {
+  const fs::path shots = dir / "shots";
+  fs::create_directories(shots);
+  const std::string inside = "unshare --user --map-root-user --mount sh -c ";
+  const std::string mount = "mount -t tmpfs -o size=12k tmpfs '" + shots.string() + "'";
+  if (std::system((inside + "\"" + mount + "\" 2>/dev/null").c_str()) != 0)
+    GTEST_SKIP() << "cannot mount a tmpfs in a namespace of its own here (user namespaces not allowed)";
+  const std::string cmd = inside + "\"" + mount + " && { " + MESHSHOT + " --keys '\\n\\n\\nxE' " + out_arg() +
+                          " >'" + (dir / "stdout").string() + "' 2>'" + (dir / "stderr").string() +
+                          "'; echo \\$? >'" + (dir / "status").string() + "'; ls -a '" + shots.string() + "' >'" +
+                          (dir / "listing").string() + "'; }\"";
+  ASSERT_EQ(std::system(cmd.c_str()), 0);
+  EXPECT_EQ(slurp(dir / "status"), "1\n");
+  const std::string err = slurp(dir / "stderr");
+  EXPECT_EQ(err.rfind("meshshot: cannot write " + shots.string() + "/", 0), 0u) << err;
+  EXPECT_TRUE(err.ends_with(": No space left on device\n")) << err;
+  std::istringstream listing(slurp(dir / "listing"));
+  std::set<std::string> left;
+  for (std::string name; std::getline(listing, name);)
+    if (name != "." && name != "..") left.insert(name);
+  for (const std::string& name : left) {
+    EXPECT_FALSE(name.starts_with(".")) << "a temporary left: " << name;
+    if (name.ends_with(".txt")) {
+      EXPECT_TRUE(left.count(name.substr(0, name.size() - 4) + ".png")) << name << " without its .png";
+    }
+  }
+}
+
+// A report that cannot be written is an error: a full disk, a reader that has gone.
+TEST_F(Meshshot, AReportThatCannotBeWrittenIsAnError) {
+  const std::string keys = "--keys '\\n\\n\\nxE' " + out_arg();
+  const Result full = run(keys, "", "/dev/full");
+  EXPECT_EQ(full.status, 1);
+  EXPECT_EQ(full.err, "meshshot: cannot write the report to stdout: No space left on device\n");
+  const Result help = run("--help", "", "/dev/full");
+  EXPECT_EQ(help.status, 1);
+  EXPECT_EQ(help.err, "meshshot: cannot write to stdout: No space left on device\n");
+
+  // A pipe whose reader has closed it before the first line: SIGPIPE does not end meshshot.
+  std::array<int, 2> pipe_ends{};
+  ASSERT_EQ(::pipe(pipe_ends.data()), 0);
+  ::close(pipe_ends[0]);
+  const Result closed = run(keys, "", "&" + std::to_string(pipe_ends[1]));
+  ::close(pipe_ends[1]);
+  EXPECT_EQ(closed.status, 1);
+  EXPECT_EQ(closed.err, "meshshot: cannot write the report to stdout: Broken pipe\n");
 }
 
 }  // namespace

@@ -1,0 +1,86 @@
+// meshsolo's pictures in the evaluation type with a 64-bit significand of the machine it runs on
+// (plot::Extended: long double on x86-64, SoftExtended where long double is something else),
+// one line per picture with a checksum of its pixels on stdout and the fastest of five drawings
+// on stderr. Built for the browser's WebAssembly and run beside the native build, the two
+// outputs must be the same:
+//
+//   NODE_PATH=/usr/share/nodejs em++ -std=c++20 -O2 -ffp-contract=off -fno-math-errno -I.
+//       bench/extended_pictures.cpp program/build.cpp program/entry.cpp console/screen.cpp
+//       build/console/font_8x8.cpp build/console/font_8x14.cpp -sWASM_ASYNC_COMPILATION=0
+//       -o extended_pictures.js
+//   diff <(build/bench/extended_pictures) <(node extended_pictures.js)
+//
+// as one command line (the fonts come from the native build, which compiles them). With
+// --soft, the native build draws in SoftExtended instead.
+#include <chrono>
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
+
+#include "builds/meshsolo.h"
+#include "plot/extended.h"
+
+namespace {
+
+using namespace mesh;
+
+struct Answers {
+  int demo;
+  float line, dot, angle;  // as typed; 0 takes the default
+};
+
+// FNV-1a of the pixels.
+std::uint64_t checksum(const Screen& screen) {
+  std::uint64_t h = 14695981039346656037u;
+  for (std::uint8_t p : screen.pixels()) h = (h ^ p) * 1099511628211u;
+  return h;
+}
+
+SurfaceParameters accepted(const Build& build, const Answers& a) {
+  const EntryProfile& profile = build.entry[static_cast<std::size_t>(a.demo - 1)];
+  SurfaceParameters p;
+  p.line_density_asked = profile.asks_line_density;
+  p.line_density = profile.asks_line_density ? accept_line_density(profile, a.line) : 0.0f;
+  p.dot_density = accept_dot_density(profile, a.dot);
+  if (profile.halves_dot_density) p.dot_density *= 0.5f;
+  p.angle_degrees = accept_angle(profile, a.angle);
+  p.angle = build.arithmetic.prepare_angle(p.angle_degrees);
+  return p;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  Build build = builds::meshsolo;
+  if (argc > 1 && std::strcmp(argv[1], "--soft") == 0) {
+    build.arithmetic = arithmetic_in<plot::SoftExtended>;
+  } else {
+    build.arithmetic = arithmetic_in<plot::Extended>;
+  }
+  Answers all[25];
+  for (int demo = 1; demo <= 12; ++demo) {
+    all[2 * demo - 2] = {demo, 0, 0, 0};                          // the defaults
+    all[2 * demo - 1] = {demo, 8, demo == 9 ? 8.0f : 64.0f, 0};   // the largest densities
+  }
+  all[24] = {1, 5, 33, 45};  // where the extended precision moves pixels
+  for (const Answers& a : all) {
+    const plot::PlotInput input = plot_input(build, a.demo, accepted(build, a));
+    double fastest = 1e9;
+    std::uint64_t sum = 0;
+    for (int run = 0; run < 5; ++run) {
+      Screen screen(build.mode);
+      Canvas canvas(screen);
+      plot::Stores stores;
+      const auto start = std::chrono::steady_clock::now();
+      build.arithmetic.draw(a.demo, input, stores, canvas);
+      const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+      if (ms < fastest) fastest = ms;
+      sum = checksum(screen);
+    }
+    std::printf("demo %2d answers %g, %g, %g: %016llx\n", a.demo, static_cast<double>(a.line),
+                static_cast<double>(a.dot), static_cast<double>(a.angle), static_cast<unsigned long long>(sum));
+    std::fprintf(stderr, "demo %2d answers %g, %g, %g: %.2f ms\n", a.demo, static_cast<double>(a.line),
+                 static_cast<double>(a.dot), static_cast<double>(a.angle), fastest);
+  }
+  return 0;
+}
