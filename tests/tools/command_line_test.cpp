@@ -10,28 +10,20 @@
 #include <iterator>
 #include <string>
 
+#include "tests/tools/command.h"
+
 namespace {
 
 namespace fs = std::filesystem;
 
-struct Result {
-  int status;
-  std::string out, err;
-};
-
-std::string slurp(const fs::path& p) {
-  std::ifstream in(p, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), {}};
-}
+using Result = mesh::testing_support::CommandResult;
 
 // Runs the program with the arguments (already quoted for the shell), with no display to open.
 Result run(const std::string& program, const std::string& args) {
   const fs::path dir = fs::temp_directory_path() / ("mesh-command-line-" + std::to_string(::getpid()));
   fs::create_directories(dir);
-  const std::string cmd = "env -u DISPLAY -u WAYLAND_DISPLAY " + program + " " + args + " >" +
-                          (dir / "stdout").string() + " 2>" + (dir / "stderr").string() + " </dev/null";
-  const int raw = std::system(cmd.c_str());
-  Result r{WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, slurp(dir / "stdout"), slurp(dir / "stderr")};
+  const Result r =
+      mesh::testing_support::run_command("env -u DISPLAY -u WAYLAND_DISPLAY " + program + " " + args + " </dev/null", dir);
   fs::remove_all(dir);
   return r;
 }

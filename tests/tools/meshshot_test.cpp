@@ -21,6 +21,7 @@
 #include "builds/mesh350.h"
 #include "console/display_scale.h"
 #include "tests/core/support.h"
+#include "tests/tools/command.h"
 #include "tests/tools/gif_reading.h"
 
 namespace mesh {
@@ -28,15 +29,8 @@ namespace {
 
 namespace fs = std::filesystem;
 
-struct Result {
-  int status;
-  std::string out, err;
-};
-
-std::string slurp(const fs::path& p) {
-  std::ifstream in(p, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), {}};
-}
+using Result = testing_support::CommandResult;
+using testing_support::slurp;
 
 class Meshshot : public testing::Test {
  protected:
@@ -52,12 +46,7 @@ class Meshshot : public testing::Test {
   // command that sets a limit) if one is given, its stdout to the shell's redirection target
   // `stdout_to` if one is given (and then nothing in the result's out).
   Result run(const std::string& args, const std::string& prefix = "", const std::string& stdout_to = "") const {
-    const std::string cmd = prefix + " " + MESHSHOT + " " + args + " >" +
-                            (stdout_to.empty() ? (dir / "stdout").string() : stdout_to) + " 2>" +
-                            (dir / "stderr").string();
-    fs::remove(dir / "stdout");
-    const int raw = std::system(cmd.c_str());
-    return {WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, slurp(dir / "stdout"), slurp(dir / "stderr")};
+    return testing_support::run_command(prefix + " " + MESHSHOT + " " + args, dir, stdout_to);
   }
   std::string out_arg() const { return "--out '" + (dir / "shots").string() + "'"; }
 
