@@ -29,7 +29,7 @@ Choice choose(Console& console, int demo) {
   }
 }
 
-void run_program(const Build& build, Console& console, RunObserver* observer, DrawingPace pace) {
+void run_program(const Build& build, Console& console, RunObserver* observer, const DrawingPace& pace) {
   RunObserver silent;
   RunObserver& told = observer ? *observer : silent;
   plot::Stores stores;  // program-wide: zero at start, never cleared

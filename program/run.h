@@ -25,8 +25,9 @@ struct DrawingPace {
 };
 
 // Runs the program on the console until E ends it. A console stop (an error report, a closed
-// window, keys that ran out) leaves as a ConsoleStop exception.
-void run_program(const Build& build, Console& console, RunObserver* observer = nullptr, DrawingPace pace = {});
+// window, keys that ran out) leaves as a ConsoleStop exception. The pace is read afresh for each
+// picture, so that a setting changed meanwhile holds from the next picture on.
+void run_program(const Build& build, Console& console, RunObserver* observer = nullptr, const DrawingPace& pace = {});
 
 // Draws demonstration `demo` on the console's cleared screen, at the pace asked for, and shows
 // the finished picture. Keys typed meanwhile wait in the keyboard buffer.

@@ -11,6 +11,26 @@
 #include "program/run.h"
 #include MESH_BUILD_HEADER
 
+namespace {
+
+// The page's drawing time, Module.meshDrawTime: each picture spread over so many seconds (0 to
+// 3600; 0 draws at once). The page only sets it (it cannot call the program while the program
+// waits); the program reads it just before each picture.
+EM_JS(double, js_draw_time, (), { return Number(Module["meshDrawTime"]) || 0; });
+
+class PageSettings final : public mesh::RunObserver {
+ public:
+  void parameters_entered(int, const mesh::SurfaceParameters&) override {
+    const double seconds = js_draw_time();
+    pace.seconds = seconds >= 0 && seconds <= 3600 ? static_cast<float>(seconds) : 0.0f;
+  }
+  // A frame a refresh of the display: the canvas is painted whenever the program waits, and a
+  // slow drawing waits each frame.
+  mesh::DrawingPace pace;
+};
+
+}  // namespace
+
 // Runs the program on the page's canvas until E ends it (status 0) or an error report stops it
 // (status 1, after a key). It can be run again, from the start, once it is over.
 extern "C" EMSCRIPTEN_KEEPALIVE int mesh_run() {
@@ -19,7 +39,8 @@ extern "C" EMSCRIPTEN_KEEPALIVE int mesh_run() {
     mesh::WebBackend backend(build.mode, std::string(build.name));
     try {
       mesh::Console console(build.mode, backend);
-      mesh::run_program(build, console);
+      PageSettings settings;
+      mesh::run_program(build, console, &settings, settings.pace);
       return 0;
     } catch (const mesh::ConsoleStop& stop) {
       return stop.status;

@@ -13,12 +13,14 @@ each some keys and where the page must then stand:
   report   an error report: meshshot's report screen
   end      the run is over (status 0 after E: a black screen; 1 after a report: the report still
            shown), and the page offers to start again
+  drawing  a picture drawn slowly, in the middle of it: some of its dots on the canvas, not all
 At every stop where the program waits for a key, no timer is pending and no animation frame is
 asked for. Keys are typed one by one as the keyboard does, except the steps whose keys start with
 '!', which arrive all at once (while the program cannot take any), and steps of their own:
 '<again>' presses the page's button that starts the program again, '<size W H>' gives the page a
-new size, '<full screen>' clicks the page's full-screen button and '<alt+enter>' leaves the full
-screen again with Alt+Enter, which the program does not see. On a mismatch NAME-ACTUAL.png and NAME-EXPECTED.png are written to DIR.
+new size, '<full screen>' clicks the page's full-screen button, '<alt+enter>' leaves the full
+screen again with Alt+Enter, which the program does not see, and '<draw S>' sets the page's
+drawing time to S seconds. On a mismatch NAME-ACTUAL.png and NAME-EXPECTED.png are written to DIR.
 Exit status 77 (skipped) without chromium, the site or the program in it.
 """
 import argparse
@@ -54,8 +56,12 @@ EDITING = [('', 'prompt'), ('12\\b3', 'prompt'), ('\\l\\e7', 'prompt'), ('\\n9\\
 FLOODS = [('\\n\\n', 'prompt'), ('!\\n' + 'y' * 14 + 'N', 'choice', '\\n' + 'y' * 14), ('N\\n\\n', 'prompt'),
           ('!\\n' + 'y' * 13 + 'N', 'prompt', '\\n' + 'y' * 13 + 'N'), ('\\e', 'prompt')]
 
+# The page's drawing time: the picture grows over 3 s, the signal follows it, the keys typed
+# meanwhile wait, and the finished picture is the one drawn at once.
+SLOWLY = [('<draw 3>', 'prompt'), ('\\n\\n\\n', 'drawing'), ('x', 'choice'), ('E', 'end')]
+
 CASES = {
-    'mesh200': {'everyday': EVERYDAY, 'editing': EDITING, 'tones': 'tones'},
+    'mesh200': {'everyday': EVERYDAY, 'editing': EDITING, 'tones': 'tones', 'slowly': SLOWLY},
     'mesh350': {'everyday': EVERYDAY[:2] + [('N\\n\\n\\nx', 'choice'), ('E', 'end')], 'floods': FLOODS},
     # meshsolo at the answers where its extended precision moves pixels, too
     'meshsolo': {'everyday': EVERYDAY[:2] + [('R5\\n33\\n45\\nx', 'choice'), EVERYDAY[2], ('E', 'end')],
@@ -245,6 +251,8 @@ def run_case(name, steps, browser, site, shots, program, out_dir):
             browser.wait_for(f'{CONSOLE}.waits > {waits} && document.activeElement === canvas',
                              f'{what}: the program redraws, the screen keeps the keys')
             check(browser.evaluate(f'{CONSOLE}.heard') == heard, f'{what}: the program was given a key')
+        elif keys.startswith('<draw'):
+            browser.evaluate(f'mesh.setDrawTime({float(keys[1:-1].split()[1])})')
         elif keys.startswith('<size'):
             width, height = (int(v) for v in keys[1:-1].split()[1:])
             waits = browser.evaluate(f'{CONSOLE}.waits')
@@ -254,7 +262,8 @@ def run_case(name, steps, browser, site, shots, program, out_dir):
         else:
             heard += page.type(keys)
             shot_keys += step[2] if len(step) > 2 else keys.lstrip('!')
-        states = {'choice': ('key',), 'prompt': ('key',), 'report': ('report',), 'end': ('ended',)}[stop]
+        states = {'choice': ('key',), 'prompt': ('key',), 'report': ('report',), 'end': ('ended',),
+                  'drawing': ('pause',)}[stop]
         now = page.wait_state(states, heard, what)
         size = (now['width'], now['height'])
         box, area = now['box'], now['area']
@@ -270,7 +279,12 @@ def run_case(name, steps, browser, site, shots, program, out_dir):
                   f'{what}: the page waits with {now["timers"]} timers and {now["frames"]} animation frames pending')
         got = np.asarray(browser.canvas_image())
         label = f'{program}-{name}-{number}'
-        if stop == 'choice':
+        if stop == 'drawing':
+            finished = shots.choice(shot_keys + 'x', size)
+            cell_rows = (finished.shape[0] * CELL_HEIGHT[program]) // SCREEN_HEIGHT[program] + 2
+            lit, all_lit = (np.count_nonzero(np.any(a[:-cell_rows] != 0, axis=2)) for a in (got, finished))
+            check(0 < lit < all_lit, f'{what}: {lit} of the finished picture\'s {all_lit} lit pixels on the canvas')
+        elif stop == 'choice':
             compare(got, shots.choice(shot_keys, size), what, out_dir, label)
         elif stop == 'prompt':
             check(now['cursor']['visible'], f'{what}: no text cursor at a question')
