@@ -140,19 +140,19 @@ def check_picture(args, workdir):
     try:
         program.find_window()
         program.keys('Return', 'Return', 'Return')
-        time.sleep(1.0)  # the picture is drawn at once; the tone sounds every 1.5 s
         mode = MODES['mesh200']
         choice = expected_screen(args, 'mesh200', r'\n\n\nxE', workdir, '001-demo01.png')
         cell = mode[2]
-        during_signal = unscaled(program.screenshot(), mode)
-        compare(during_signal[:-cell], choice[:-cell], 'the window during the signal')
-        check(not during_signal[-cell:].any(), 'the bottom text row is not blank during the signal')
-        time.sleep(3.2)  # three tones in all (at about 0, 1.5 and 3 s; the fourth would be at 4.5 s)
+        # The picture is drawn at once and the tone sounds every 1.5 s; the limits are for a hang.
+        wait_until(lambda: np.array_equal(unscaled(program.screenshot(), mode)[:-cell], choice[:-cell]), 30,
+                   'the picture')
+        check(not unscaled(program.screenshot(), mode)[-cell:].any(), 'the bottom text row is not blank during the signal')
+        time.sleep(3.2)  # three tones at least (about 0, 1.5 and 3 s after the picture)
         program.keys('x')
-        wait_until(lambda: unscaled(program.screenshot(), mode)[-cell:].any(), 3, 'the choice prompt')
+        wait_until(lambda: unscaled(program.screenshot(), mode)[-cell:].any(), 30, 'the choice prompt')
         compare(unscaled(program.screenshot(), mode), choice, 'the window at the choice')
         program.keys('e')
-        status = program.wait(5, 'E')
+        status = program.wait(30, 'E')
         check(status == 0, f'exit status {status} after E, stderr: {program.stderr}')
         check(program.stderr == '', f'stderr after E: {program.stderr!r}')
 
@@ -222,7 +222,7 @@ def check_small_display(args, workdir):
     display = Display('320x240')
     try:
         program = Program(args, 'meshsolo', display, workdir)
-        status = program.wait(5, 'starting on a 320x240 display')
+        status = program.wait(30, 'starting on a 320x240 display')
         lines = program.stderr.splitlines()
         check(status == 1, f'exit status {status} on a 320x240 display')
         check(len(lines) == 1 and lines[0].startswith('meshsolo: ') and '640x480' in lines[0],
