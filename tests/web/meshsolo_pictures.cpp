@@ -1,17 +1,9 @@
 // meshsolo's pictures in the evaluation type with a 64-bit significand of the machine it runs on
 // (plot::Extended: long double on x86-64, SoftExtended where long double is something else),
 // one line per picture with a checksum of its pixels on stdout and the fastest of five drawings
-// on stderr. Built for the browser's WebAssembly and run beside the native build, the two
-// outputs must be the same:
-//
-//   NODE_PATH=/usr/share/nodejs em++ -std=c++20 -O2 -ffp-contract=off -fno-math-errno -I.
-//       bench/extended_pictures.cpp program/build.cpp program/entry.cpp console/screen.cpp
-//       build/console/font_8x8.cpp build/console/font_8x14.cpp -sWASM_ASYNC_COMPILATION=0
-//       -o extended_pictures.js
-//   diff <(build/bench/extended_pictures) <(node extended_pictures.js)
-//
-// as one command line (the fonts come from the native build, which compiles them). With
-// --soft, the native build draws in SoftExtended instead.
+// on stderr. The web build makes it for WebAssembly too (build-web/bench/meshsolo_pictures.js,
+// run with node), and the test web_meshsolo_pictures sets the two outputs side by side: they
+// must be the same. With --soft, the native build draws in SoftExtended instead.
 #include <chrono>
 #include <cstdint>
 #include <cstdio>
