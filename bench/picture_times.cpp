@@ -1,6 +1,6 @@
 // The time of each picture at the largest densities (l = 8 and the demonstration's largest D, the
 // default angle), drawn as the program draws it: on the console's canvas, which shows the growing
-// picture to its backend now and then (here a backend that shows nothing). Built natively and for
+// picture to its backend now and then (here the offscreen backend, which shows nothing). Built natively and for
 // the web page with the same flags as the programs there, so that bench/web/measure.py can set
 // the two side by side. One line of JSON a picture on stdout:
 //   {"build": "mesh200", "demo": 1, "l": 8, "D": 64, "ms": 0.123}
@@ -26,19 +26,6 @@ namespace {
 using namespace mesh;
 using Clock = std::chrono::steady_clock;
 
-// A backend for the drawing only: it shows nothing and is never asked to wait.
-class Unseen final : public Backend {
- public:
-  void show(const Screen&, Cursor) override {}
-  std::optional<Key> next_key(std::optional<float>) override { return std::nullopt; }
-  float clock() override { return 0.0f; }
-  double elapsed() override { return 0.0; }
-  void pause(float) override {}
-  void tone(float, float) override {}
-  void report(std::string_view) override {}
-  void end() override {}
-};
-
 // Parameter entry as the program runs it, answered with the largest densities.
 SurfaceParameters largest(const Build& build, int demo) {
   const EntryProfile& profile = build.entry[static_cast<std::size_t>(demo - 1)];
@@ -52,7 +39,7 @@ SurfaceParameters largest(const Build& build, int demo) {
 double milliseconds(Clock::duration d) { return std::chrono::duration<double, std::milli>(d).count(); }
 
 void time_pictures(const Build& build) {
-  Unseen backend;
+  OffscreenBackend backend({});  // shows nothing; no key is asked for
   for (int demo = 1; demo <= 12; ++demo) {
     const EntryProfile& profile = build.entry[static_cast<std::size_t>(demo - 1)];
     const plot::PlotInput input = plot_input(build, demo, largest(build, demo));

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstring>
 #include <stdexcept>
 
 namespace mesh {
@@ -167,6 +168,29 @@ void ScreenScaler::scale(std::span<const std::uint8_t> pixels, int first, int la
       to[x] = pack_rgb(r >> shift, g >> shift, b >> shift);
     }
   }
+}
+
+std::pair<int, int> ShownPixels::update(const Screen& screen) {
+  const std::vector<std::uint8_t>& pixels = screen.pixels();
+  if (pixels_.size() != pixels.size()) {
+    pixels_ = pixels;
+    return {0, screen.height()};
+  }
+  const auto row_bytes = static_cast<std::size_t>(screen.width());
+  int first = screen.height();
+  int last = 0;
+  for (int row = 0; row < screen.height(); ++row) {
+    const std::size_t at = static_cast<std::size_t>(row) * row_bytes;
+    if (std::memcmp(&pixels[at], &pixels_[at], row_bytes) != 0) {
+      first = std::min(first, row);
+      last = row + 1;
+    }
+  }
+  if (first >= last) return {0, 0};
+  std::copy(pixels.begin() + static_cast<std::ptrdiff_t>(static_cast<std::size_t>(first) * row_bytes),
+            pixels.begin() + static_cast<std::ptrdiff_t>(static_cast<std::size_t>(last) * row_bytes),
+            pixels_.begin() + static_cast<std::ptrdiff_t>(static_cast<std::size_t>(first) * row_bytes));
+  return {first, last};
 }
 
 DisplayImage display_image(const Screen& screen, int output_width, int output_height) {

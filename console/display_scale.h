@@ -73,6 +73,20 @@ class ScreenScaler {
   std::vector<std::uint32_t> across_colours_;  // the same rows as finished colours
 };
 
+// What a display has of the screen: a copy of the pixels it shows, so that it can scale again
+// only the rows that changed.
+class ShownPixels {
+ public:
+  // The screen rows [first, last) that differ from what is shown (all of them after forget()),
+  // none when first == last; what is shown is the screen's from now on.
+  std::pair<int, int> update(const Screen& screen);
+  // The display has lost what it showed (a new size, an uncovered window): all rows are new.
+  void forget() { pixels_.clear(); }
+
+ private:
+  std::vector<std::uint8_t> pixels_;
+};
+
 // A whole output: the screen in its 4:3 rectangle, black around it.
 struct DisplayImage {
   int width = 0;

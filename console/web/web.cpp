@@ -286,35 +286,19 @@ void WebBackend::present() {
   fit_to_canvas();
   if (!scaler_) return;
 
-  const Screen& s = *screen_;
-  const std::vector<std::uint8_t>& pixels = s.pixels();
-  const auto row_bytes = static_cast<std::size_t>(s.width());
-  int first = s.height();
-  int last = 0;
-  if (redraw_all_ || shown_pixels_.size() != pixels.size()) {
-    first = 0;
-    last = s.height();
-  } else {
-    for (int row = 0; row < s.height(); ++row) {
-      const std::size_t at = static_cast<std::size_t>(row) * row_bytes;
-      if (std::memcmp(&pixels[at], &shown_pixels_[at], row_bytes) != 0) {
-        first = std::min(first, row);
-        last = row + 1;
-      }
-    }
-  }
+  if (redraw_all_) shown_pixels_.forget();
+  const auto [first, last] = shown_pixels_.update(*screen_);
   if (first >= last && cursor_ == shown_cursor_ && !redraw_all_) return;
 
   const auto pitch = static_cast<std::size_t>(canvas_width_);
   if (first < last) {
     const auto [top, bottom] = scaler_->picture_rows(first, last);
     std::uint32_t* rows = &image_[static_cast<std::size_t>(picture_.y + top) * pitch + static_cast<std::size_t>(picture_.x)];
-    scaler_->scale(pixels, top, bottom, rows, pitch);
+    scaler_->scale(screen_->pixels(), top, bottom, rows, pitch);
     for (int y = 0; y < bottom - top; ++y) {
       std::uint32_t* row = rows + static_cast<std::size_t>(y) * pitch;
       for (int x = 0; x < picture_.width; ++x) row[x] = canvas_pixel(row[x]);
     }
-    shown_pixels_ = pixels;
     if (!redraw_all_) js_paint(image_.data(), canvas_width_, canvas_height_, 0, picture_.y + top, canvas_width_, bottom - top);
   }
   if (redraw_all_) {

@@ -64,7 +64,7 @@ class WebBackend final : public Backend {
   PictureRect picture_;
   std::optional<ScreenScaler> scaler_;
   std::vector<std::uint32_t> image_;          // the canvas: RGBA bytes, row by row, cursor not drawn
-  std::vector<std::uint8_t> shown_pixels_;    // the screen as the canvas shows it now
+  ShownPixels shown_pixels_;                  // the screen as the canvas shows it now
   Cursor shown_cursor_;
   PictureRect shown_bar_;                     // where the cursor was drawn, if it was
   bool redraw_all_ = true;

@@ -397,33 +397,17 @@ void WindowBackend::present() {
   fit_to_output();
   if (texture_ == nullptr || !scaler_) return;
 
-  const Screen& s = *screen_;
-  const std::vector<std::uint8_t>& pixels = s.pixels();
-  const auto row_bytes = static_cast<std::size_t>(s.width());
-  int first = s.height();
-  int last = 0;
-  if (redraw_all_ || shown_pixels_.size() != pixels.size()) {
-    first = 0;
-    last = s.height();
-  } else {
-    for (int row = 0; row < s.height(); ++row) {
-      const std::size_t at = static_cast<std::size_t>(row) * row_bytes;
-      if (std::memcmp(&pixels[at], &shown_pixels_[at], row_bytes) != 0) {
-        first = std::min(first, row);
-        last = row + 1;
-      }
-    }
-  }
+  if (redraw_all_) shown_pixels_.forget();
+  const auto [first, last] = shown_pixels_.update(*screen_);
   if (first >= last && cursor_ == shown_cursor_ && !redraw_all_) return;
 
   if (first < last) {
     const auto [top, bottom] = scaler_->picture_rows(first, last);
     const auto pitch = static_cast<std::size_t>(texture_width_);
     std::uint32_t* rows = &picture_pixels_[static_cast<std::size_t>(top) * pitch];
-    scaler_->scale(pixels, top, bottom, rows, pitch);
+    scaler_->scale(screen_->pixels(), top, bottom, rows, pitch);
     const SDL_Rect changed{0, top, texture_width_, bottom - top};
     SDL_UpdateTexture(texture_, &changed, rows, static_cast<int>(pitch * sizeof(std::uint32_t)));
-    shown_pixels_ = pixels;
   }
   shown_cursor_ = cursor_;
   redraw_all_ = false;

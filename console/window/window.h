@@ -120,7 +120,7 @@ class WindowBackend final : public Backend {
   int texture_height_ = 0;
   std::optional<ScreenScaler> scaler_;  // the screen to the texture
   std::vector<std::uint32_t> picture_pixels_;
-  std::vector<std::uint8_t> shown_pixels_;  // the screen as the window shows it now
+  ShownPixels shown_pixels_;                // the screen as the window shows it now
   bool redraw_all_ = true;                  // the window has lost or changed what it shows
   Cursor shown_cursor_;
   struct Placement {

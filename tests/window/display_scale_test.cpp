@@ -147,5 +147,21 @@ TEST(ScreenScaler, ShrinksByAveraging) {
   for (const std::uint32_t p : image.pixels) ASSERT_EQ(p, 0x808080u);
 }
 
+// A display scales again only the screen rows that changed since it last showed the screen.
+TEST(ShownPixels, TellsTheRowsThatChanged) {
+  Screen screen(builds::mesh200.mode);
+  ShownPixels shown;
+  EXPECT_EQ(shown.update(screen), (std::pair{0, 200}));  // nothing shown yet: every row
+  EXPECT_EQ(shown.update(screen), (std::pair{0, 0}));
+  screen.set_pixel(5, 17, 1);
+  screen.set_pixel(600, 42, 1);
+  EXPECT_EQ(shown.update(screen), (std::pair{17, 43}));
+  EXPECT_EQ(shown.update(screen), (std::pair{0, 0}));
+  screen.set_pixel(5, 17, 0);  // back as it was before: a change all the same
+  EXPECT_EQ(shown.update(screen), (std::pair{17, 18}));
+  shown.forget();
+  EXPECT_EQ(shown.update(screen), (std::pair{0, 200}));
+}
+
 }  // namespace
 }  // namespace mesh
