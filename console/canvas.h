@@ -33,7 +33,6 @@ class Canvas {
 
   // Pixel writes made so far, on the screen or off it.
   std::uint64_t writes() const { return told_ + (batch_ - countdown_); }
-  const Screen& screen() const { return screen_; }
 
  private:
   void tell() {

@@ -81,7 +81,7 @@ class OffscreenBackend : public Backend {
   // that the keys need not all be in memory.
   explicit OffscreenBackend(KeySource& keys, double start_seconds = 43200.0);
 
-  void show(const Screen&, Cursor cursor) override { shown_cursor_ = cursor; }
+  void show(const Screen&, Cursor) override {}
   // With no key left to come, looking for one stops the run (ConsoleStop, status 3): the program
   // would wait, or beep and look again, for ever.
   std::optional<Key> next_key(std::optional<float> timeout_seconds) override;
@@ -101,8 +101,6 @@ class OffscreenBackend : public Backend {
   // The keys still to come that the backend knows of: all those of a list it was given, and of
   // another source the one it has read ahead. 0 once the keys have run out, either way.
   std::size_t keys_left() const { return (coming_ ? 1 : 0) + (list_ ? list_->left() : 0); }
-  // The cursor of the last show: visible while a line is typed.
-  Cursor shown_cursor() const { return shown_cursor_; }
 
   static constexpr int keys_ran_out = 3;  // status of the ConsoleStop thrown when keys run out
 
@@ -126,7 +124,6 @@ class OffscreenBackend : public Backend {
   std::int64_t start_;                 // in steps since midnight, on a tick
   std::int64_t elapsed_ = 0;
   std::vector<RecordedTone> tones_;
-  Cursor shown_cursor_;
   bool ended_ = false;
 };
 
