@@ -1,6 +1,7 @@
 #include "tools/png_file.h"
 
 #include <png.h>
+#include <zlib.h>
 
 #include <new>
 #include <stdexcept>
@@ -18,6 +19,18 @@ struct PngImage {
   std::vector<png_color> palette;  // for an indexed image
   std::vector<png_const_bytep> rows;
 };
+
+// The compression of the RGB pictures. A window's picture of the screen is at least twice as tall
+// as the screen at the usual sizes, so most rows are the one above them again (the Up filter makes
+// them all zeros) and the others are best left unfiltered; trying only those two, at zlib level 7 with its default strategy, writes these
+// pictures a quarter faster than libpng's defaults (every filter, level 6, the filtered strategy)
+// and no file larger. The indexed screens keep libpng's defaults (no filter, level 6): every
+// quicker setting made some of them larger.
+void compress_rgb(png_structp png) {
+  png_set_filter(png, PNG_FILTER_TYPE_BASE, PNG_FILTER_NONE | PNG_FILTER_UP);
+  png_set_compression_level(png, 7);
+  png_set_compression_strategy(png, Z_DEFAULT_STRATEGY);
+}
 
 // libpng is C: nothing may be thrown through it, so a failure to grow the bytes is a png_error.
 void append(png_structp png, png_bytep data, png_size_t size) {
@@ -37,6 +50,7 @@ void ignore(png_structp, png_const_charp) {}
 bool write_image(png_structp png, png_infop info, const PngImage& image, std::string& bytes) {
   if (setjmp(png_jmpbuf(png)) != 0) return false;
   png_set_write_fn(png, &bytes, append, flush);
+  if (image.colour_type == PNG_COLOR_TYPE_RGB) compress_rgb(png);
   png_set_IHDR(png, info, image.width, image.height, 8, image.colour_type, PNG_INTERLACE_NONE,
                PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
   if (!image.palette.empty())
