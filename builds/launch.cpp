@@ -8,6 +8,7 @@
 #include <string>
 #include <string_view>
 
+#include "builds/draw_time.h"
 #include "console/console.h"
 #include "console/window/signal_watch.h"
 #include "console/window/window.h"
@@ -17,19 +18,7 @@ namespace mesh::builds {
 
 namespace {
 
-constexpr int bad_usage_status = 2;
-constexpr double longest_draw_time = 3600;  // seconds
-
 void say(std::string_view program, std::string_view text) { std::cerr << program << ": " << text << std::endl; }
-
-// The seconds of --draw-time: a number from 0 to an hour.
-std::optional<float> draw_time(const std::string& text) {
-  char* end = nullptr;
-  const double seconds = std::strtod(text.c_str(), &end);
-  if (text.empty() || end != text.c_str() + text.size() || !(seconds >= 0 && seconds <= longest_draw_time))
-    return std::nullopt;
-  return static_cast<float>(seconds);
-}
 
 }  // namespace
 
@@ -37,7 +26,7 @@ int launch(const Build& build, int argc, char** argv, LaunchOptions options) {
   const std::string name(build.name);
   const auto refuse = [&](const std::string& reason) {
     say(name, reason + " (try " + name + " --help)");
-    return bad_usage_status;
+    return exit_status::bad_usage;
   };
   DrawingPace pace;
   for (int i = 1; i < argc; ++i) {
@@ -47,7 +36,7 @@ int launch(const Build& build, int argc, char** argv, LaunchOptions options) {
       if (argc > 2) return refuse("unexpected argument " + std::string(argv[i == 1 ? 2 : 1]));
       if (arg == "--version") {
         std::cout << name << ' ' << MESH_VERSION << '\n';
-        return 0;
+        return exit_status::exited;
       }
       std::cout << "usage: " << name << " [--draw-time SECONDS]\n"
                 << "       " << name << " --help | --version\n\n"
@@ -56,7 +45,7 @@ int launch(const Build& build, int argc, char** argv, LaunchOptions options) {
                 << "Alt+Enter or F11 switches between the window and the full screen.\n\n"
                 << "  --draw-time SECONDS  spread each picture over so many seconds (0 to 3600), its dots\n"
                 << "                       appearing in the order they are drawn; 0, the default, draws at once\n";
-      return 0;
+      return exit_status::exited;
     }
     if (arg == "--draw-time" || arg.rfind("--draw-time=", 0) == 0) {
       std::string value;
@@ -66,7 +55,7 @@ int launch(const Build& build, int argc, char** argv, LaunchOptions options) {
       } else {
         value = arg.substr(arg.find('=') + 1);
       }
-      const std::optional<float> seconds = draw_time(value);
+      const std::optional<float> seconds = parse_draw_time(value);
       if (!seconds) return refuse("the draw time is a number of seconds from 0 to 3600, not " + value);
       pace.seconds = *seconds;
       continue;
@@ -87,14 +76,14 @@ int launch(const Build& build, int argc, char** argv, LaunchOptions options) {
     Console console(build.mode, *window);
     pace.frame_seconds = window->frame_seconds();
     run_program(build, console, nullptr, pace);
-    return 0;
+    return exit_status::exited;
   } catch (const ConsoleStop& stop) {
     // A closed window needs no word; an error report is on stderr already.
-    if (stop.status >= stopped_by_signal_status) say(name, stop.report);
+    if (stop.status >= exit_status::signal_base) say(name, stop.report);
     return stop.status;
   } catch (const std::exception& e) {
     say(name, std::string("stopped by an internal error: ") + e.what());
-    return 1;
+    return exit_status::error_stop;
   }
 }
 
