@@ -22,10 +22,10 @@ struct PngImage {
 
 // The compression of the RGB pictures. A window's picture of the screen is at least twice as tall
 // as the screen at the usual sizes, so most rows are the one above them again (the Up filter makes
-// them all zeros) and the others are best left unfiltered; trying only those two, at zlib level 7 with its default strategy, writes these
-// pictures a quarter faster than libpng's defaults (every filter, level 6, the filtered strategy)
-// and no file larger. The indexed screens keep libpng's defaults (no filter, level 6): every
-// quicker setting made some of them larger.
+// them all zeros) and the others are best left unfiltered. Trying only those two filters, at zlib
+// level 7 with its default strategy, writes these pictures a quarter faster than libpng's defaults
+// (every filter, level 6, the filtered strategy) and no file larger. The indexed screens keep
+// libpng's defaults (no filter, level 6): every quicker setting made some of them larger.
 void compress_rgb(png_structp png) {
   png_set_filter(png, PNG_FILTER_TYPE_BASE, PNG_FILTER_NONE | PNG_FILTER_UP);
   png_set_compression_level(png, 7);
