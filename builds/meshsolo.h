@@ -1,7 +1,9 @@
 #pragma once
 // meshsolo: the self-contained program on the 640×480 screen with 16 colours, 8×14 text cells
 // on the top 350 rows. Every expression is evaluated in extended precision (x86-64 long double,
-// 64-bit significand) and rounded to single precision only when it is stored. The oblique sweep
+// 64-bit significand) and rounded to single precision only when it is stored: computed in double
+// with a bound on its distance from the extended value, and in the extended type itself wherever
+// that bound cannot prove the stored float, the comparison or the floor (plot/fast_extended.h). The oblique sweep
 // takes its column offset and the last index of a cut sweep line from the unrounded position k/d.
 #include "builds/mesh350.h"
 
@@ -32,7 +34,7 @@ inline constinit const Build meshsolo{
     }},
     // clang-format on
     .last_index_rule = plot::LastIndexRule::position_first,
-    .arithmetic = arithmetic_in<plot::Extended>,
+    .arithmetic = arithmetic_in<plot::FastExtended<plot::Extended>>,
 };
 
 }  // namespace mesh::builds

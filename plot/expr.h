@@ -16,6 +16,11 @@
 
 namespace mesh::plot {
 
+// An evaluation type whose expressions build nodes of their own instead (FastExtended,
+// plot/fast_extended.h) sets this; the operations below are then not its own.
+template <class E>
+inline constexpr bool builds_nodes = false;
+
 template <class E>
 struct Expr {
   E v;
@@ -35,6 +40,7 @@ template <class T>
 concept Scalar = std::is_arithmetic_v<T>;
 
 template <class E>
+  requires(!builds_nodes<E>)
 MESH_INLINE float store(Expr<E> e) {
   return static_cast<float>(e.v);
 }
@@ -42,14 +48,17 @@ MESH_INLINE float store(Expr<E> e) {
 // Arithmetic and comparison between expressions, and with stored floats or constants.
 #define MESH_EXPR_OPERATOR(op)                                                              \
   template <class E>                                                                        \
+    requires(!builds_nodes<E>)                                                              \
   MESH_INLINE Expr<E> operator op(Expr<E> a, Expr<E> b) {                                               \
     return Expr<E>::raw(a.v op b.v);                                                        \
   }                                                                                         \
   template <class E, Scalar T>                                                              \
+    requires(!builds_nodes<E>)                                                              \
   MESH_INLINE Expr<E> operator op(Expr<E> a, T b) {                                                     \
     return Expr<E>::raw(a.v op static_cast<E>(b));                                          \
   }                                                                                         \
   template <class E, Scalar T>                                                              \
+    requires(!builds_nodes<E>)                                                              \
   MESH_INLINE Expr<E> operator op(T a, Expr<E> b) {                                                     \
     return Expr<E>::raw(static_cast<E>(a) op b.v);                                          \
   }
@@ -61,10 +70,12 @@ MESH_EXPR_OPERATOR(/)
 
 #define MESH_EXPR_COMPARISON(op)                                                            \
   template <class E>                                                                        \
+    requires(!builds_nodes<E>)                                                              \
   MESH_INLINE bool operator op(Expr<E> a, Expr<E> b) {                                                  \
     return a.v op b.v;                                                                      \
   }                                                                                         \
   template <class E, Scalar T>                                                              \
+    requires(!builds_nodes<E>)                                                              \
   MESH_INLINE bool operator op(Expr<E> a, T b) {                                                        \
     return a.v op static_cast<E>(b);                                                        \
   }
@@ -74,6 +85,7 @@ MESH_EXPR_COMPARISON(>=)
 #undef MESH_EXPR_COMPARISON
 
 template <class E>
+  requires(!builds_nodes<E>)
 MESH_INLINE Expr<E> operator-(Expr<E> a) {
   return Expr<E>::raw(-a.v);
 }
@@ -104,10 +116,10 @@ MESH_INLINE E evaluate_sqrt(E v) {
   else return sqrt(v);
 }
 
-template <class E> MESH_INLINE Expr<E> sqrt(Expr<E> a) { return Expr<E>::raw(evaluate_sqrt(a.v)); }
-template <class E> MESH_INLINE Expr<E> cos(Expr<E> a) { return Expr<E>::raw(evaluate_cos(a.v)); }
-template <class E> MESH_INLINE Expr<E> sin(Expr<E> a) { return Expr<E>::raw(evaluate_sin(a.v)); }
-template <class E> MESH_INLINE Expr<E> exp(Expr<E> a) { return Expr<E>::raw(evaluate_exp(a.v)); }
+template <class E> requires(!builds_nodes<E>) MESH_INLINE Expr<E> sqrt(Expr<E> a) { return Expr<E>::raw(evaluate_sqrt(a.v)); }
+template <class E> requires(!builds_nodes<E>) MESH_INLINE Expr<E> cos(Expr<E> a) { return Expr<E>::raw(evaluate_cos(a.v)); }
+template <class E> requires(!builds_nodes<E>) MESH_INLINE Expr<E> sin(Expr<E> a) { return Expr<E>::raw(evaluate_sin(a.v)); }
+template <class E> requires(!builds_nodes<E>) MESH_INLINE Expr<E> exp(Expr<E> a) { return Expr<E>::raw(evaluate_exp(a.v)); }
 // The largest whole number not greater than the value. The values a plot floors are small, and
 // for them a round trip through an integer is exact and much cheaper than the library's floor;
 // anything else (huge, infinite, not a number) is left to the library.
@@ -124,6 +136,6 @@ MESH_INLINE E floor_value(E v) {
     return truncated > v ? truncated - 1 : truncated;
   }
 }
-template <class E> MESH_INLINE Expr<E> floor(Expr<E> a) { return Expr<E>::raw(floor_value(a.v)); }
+template <class E> requires(!builds_nodes<E>) MESH_INLINE Expr<E> floor(Expr<E> a) { return Expr<E>::raw(floor_value(a.v)); }
 
 }  // namespace mesh::plot

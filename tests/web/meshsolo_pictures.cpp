@@ -1,9 +1,11 @@
-// meshsolo's pictures in the evaluation type with a 64-bit significand of the machine it runs on
-// (plot::Extended: long double on x86-64, SoftExtended where long double is something else),
+// meshsolo's pictures as the program draws them (in double wherever a bound proves the value of
+// the evaluation type with a 64-bit significand of the machine it runs on, plot::Extended: long
+// double on x86-64, SoftExtended where long double is something else, and in that type elsewhere),
 // one line per picture with a checksum of its pixels on stdout and the fastest of five drawings
 // on stderr. The web build makes it for WebAssembly too (build-web/bench/meshsolo_pictures.js,
 // run with node), and the test web_meshsolo_pictures sets the two outputs side by side: they
-// must be the same. With --soft, the native build draws in SoftExtended instead.
+// must be the same. With --extended the pictures are drawn in plot::Extended alone, with --soft in
+// SoftExtended alone.
 #include <chrono>
 #include <cstdint>
 #include <cstdio>
@@ -44,11 +46,8 @@ SurfaceParameters accepted(const Build& build, const Answers& a) {
 
 int main(int argc, char** argv) {
   Build build = builds::meshsolo;
-  if (argc > 1 && std::strcmp(argv[1], "--soft") == 0) {
-    build.arithmetic = arithmetic_in<plot::SoftExtended>;
-  } else {
-    build.arithmetic = arithmetic_in<plot::Extended>;
-  }
+  if (argc > 1 && std::strcmp(argv[1], "--soft") == 0) build.arithmetic = arithmetic_in<plot::SoftExtended>;
+  if (argc > 1 && std::strcmp(argv[1], "--extended") == 0) build.arithmetic = arithmetic_in<plot::Extended>;
   Answers all[25];
   for (int demo = 1; demo <= 12; ++demo) {
     all[2 * demo - 2] = {demo, 0, 0, 0};                          // the defaults

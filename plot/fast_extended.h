@@ -1,0 +1,375 @@
+#pragma once
+// FastExtended: the extended-precision evaluation, computed in double and exact all the same.
+//
+// An expression over Expr<FastExtended<X>> is not evaluated as it is written: each operation
+// builds a node, and the expression is evaluated where the program depends on its value, at a
+// decision: stored to float, compared, or floored. There every value is computed in double
+// together with a bound e on its distance from the value X that the extended arithmetic X (64-bit
+// significand) gives for the same operation on the same inputs: |v − X| <= e, and e == 0 only
+// where v is X itself. The bound grows operation by operation:
+//   - + − * / sqrt: the rounding of the double operation (half an ulp of double, 2^-53 of the
+//     result), the rounding of the extended one (2^-64), and the inputs' own distances carried
+//     through the operation; a result the double operation gives exactly (a sum whose rounding
+//     lost nothing, a product or quotient of few enough significant bits, a square root whose
+//     square is its argument) is the extended result too, and keeps e == 0;
+//   - cos, sin, exp: the C library's double and extended functions are each taken to be within
+//     4 ulp of the true value (the GNU C library lists at most 1 ulp for them on x86-64, the
+//     browser's library is within 1 ulp as well), and the inputs' distance carried through the
+//     function (cos and sin move by at most the distance, exp by its value times the distance).
+//     Arguments beyond ±2^16 (cos, sin) or ±512 (exp) are not bounded at all: the program's own
+//     stay far inside, and a huge argument is decided by the extended arithmetic;
+//   - floor: exact, e == 0, when the whole interval v ± e lies above the same whole number;
+//     otherwise unbounded.
+// The bound's own arithmetic is in double too; every bound is widened by 2^-50 of itself, which
+// covers its few roundings, and by 2^-1060, which covers the rounding of a result below double's
+// normal range.
+//
+// A decision is taken from the double value only when the bound proves it is the one the
+// extended arithmetic takes: a store when the interval v ± e lies strictly inside the interval of
+// values that round to the float nearest v (never at a tie), a comparison when the interval of the
+// difference excludes zero (or both sides are exact). Otherwise the decision falls back: the
+// whole expression is evaluated again in the extended type from its own inputs (the stored floats
+// and constants the nodes keep) with the same expression templates as Expr<X>, so the result is
+// bit for bit what Expr<X> gives. Each fall-back counts in fast_extended_fallbacks.
+//
+// FastDecisions::always_fall_back takes every decision in the extended type: the same pictures by
+// the fall-back path alone, for the tests.
+#include <bit>
+#include <cfloat>
+#include <cmath>
+#include <cstdint>
+#include <limits>
+
+#include "plot/expr.h"
+
+namespace mesh::plot {
+
+enum class FastDecisions { bounded, always_fall_back };
+
+template <class X, FastDecisions decisions = FastDecisions::bounded>
+struct FastExtended {
+  using extended = X;
+  static constexpr FastDecisions mode = decisions;
+};
+
+template <class X, FastDecisions D>
+inline constexpr bool builds_nodes<FastExtended<X, D>> = true;
+
+// The decisions this thread has taken again in the extended type.
+inline thread_local std::uint64_t fast_extended_fallbacks = 0;
+
+namespace fast_detail {
+
+// A value in double and its bound: |v − X| <= e; e == 0 where v is X exactly.
+struct Approx {
+  double v;
+  double e;
+};
+
+inline constexpr double unbounded = std::numeric_limits<double>::infinity();
+// One double rounding (2^-53 of the result) and one extended rounding (2^-64, taken as 2^-63 of
+// the result to cover the result's own distance).
+inline constexpr double rounding = 0x1p-53 + 0x1p-63;
+// Four ulp of the double function (2^-50 of the result) and four of the extended one (2^-61),
+// with room to spare.
+inline constexpr double function_error = 0x1p-49;
+inline constexpr double widen = 1 + 0x1p-50;
+inline constexpr double below_normal = 0x1p-1060;
+
+// The significant bits of a normal double (1 to 53), 0 for zero, 64 for anything else (subnormal,
+// infinite, not a number), which no exact product or quotient may have.
+MESH_INLINE int significant_bits(double x) {
+  const auto u = std::bit_cast<std::uint64_t>(x);
+  const auto field = static_cast<unsigned>((u >> 52) & 0x7ff);
+  if (field - 1 >= 0x7feu) return x == 0 ? 0 : 64;
+  return 53 - std::countr_zero((u & 0xfffffffffffffu) | (std::uint64_t{1} << 52));
+}
+
+// An inexact result: the distance its inputs carry, and its two roundings.
+MESH_INLINE Approx rounded(double v, double carried) {
+  return {v, (carried + std::fabs(v) * rounding) * widen + below_normal};
+}
+
+MESH_INLINE Approx add(Approx a, Approx b) {
+  const double s = a.v + b.v;
+  if (a.e == 0 && b.e == 0) {
+    // The sum's rounding error, exactly (two-sum): none, and the sum is exact in both.
+    const double bv = s - a.v;
+    const double lost = (a.v - (s - bv)) + (b.v - bv);
+    if (lost == 0) return {s, 0};
+  }
+  return rounded(s, a.e + b.e);
+}
+
+MESH_INLINE Approx negate(Approx a) { return {-a.v, a.e}; }
+
+MESH_INLINE Approx multiply(Approx a, Approx b) {
+  const double p = a.v * b.v;
+  // Exact when the significant bits fit and the product is neither beyond double's normal range
+  // nor a zero that only underflow made.
+  const int product_bits = significant_bits(p);
+  if (a.e == 0 && b.e == 0 && significant_bits(a.v) + significant_bits(b.v) <= 53 &&
+      (product_bits != 0 ? product_bits < 64 : a.v == 0 || b.v == 0))
+    return {p, 0};
+  return rounded(p, std::fabs(a.v) * b.e + std::fabs(b.v) * a.e + a.e * b.e);
+}
+
+MESH_INLINE Approx divide(Approx a, Approx b) {
+  const double q = a.v / b.v;
+  if (a.e == 0 && b.e == 0) {
+    // q·b is computed exactly when its significant bits fit: then it is a exactly or q is inexact.
+    if (significant_bits(q) + significant_bits(b.v) <= 53 && significant_bits(a.v) < 64 && q * b.v == a.v)
+      return {q, 0};
+    return rounded(q, 0);
+  }
+  // |a/b − A/B| <= (|a|·eb/|b| + ea) / (|b| − eb) for A within ea of a and B within eb of b.
+  const double m = std::fabs(b.v);
+  if (!(m >= 0x1p-500 && m <= 0x1p500 && b.e < m * 0.5)) return {q, unbounded};
+  return rounded(q, (std::fabs(a.v) * b.e / m + a.e) / (m - b.e));
+}
+
+MESH_INLINE Approx square_root(Approx a) {
+  const double s = std::sqrt(a.v);
+  if (a.e == 0) {
+    if (significant_bits(s) <= 26 && significant_bits(a.v) < 64 && s * s == a.v) return {s, 0};
+    return rounded(s, 0);
+  }
+  // With A >= a − ea > 0: |sqrt a − sqrt A| = |a − A| / (sqrt a + sqrt A) <= ea / sqrt a.
+  if (!(a.v - a.e > 0)) return {s, unbounded};
+  return rounded(s, a.e / s);
+}
+
+// cos and sin of an exact zero are exact (1 and the zero itself) in both arithmetics.
+MESH_INLINE Approx cosine(Approx a) {
+  if (!(std::fabs(a.v) <= 0x1p16)) return {a.v, unbounded};
+  if (a.e == 0 && a.v == 0) return {1, 0};
+  const double c = std::cos(a.v);
+  return {c, (a.e + std::fabs(c) * function_error) * widen + below_normal};
+}
+
+MESH_INLINE Approx sine(Approx a) {
+  if (!(std::fabs(a.v) <= 0x1p16)) return {a.v, unbounded};
+  if (a.e == 0 && a.v == 0) return a;
+  const double s = std::sin(a.v);
+  return {s, (a.e + std::fabs(s) * function_error) * widen + below_normal};
+}
+
+// |exp a − exp A| <= exp a · (exp(ea) − 1) <= exp a · ea · (1 + 2^-19) for ea <= 2^-20.
+MESH_INLINE Approx exponential(Approx a) {
+  if (!(std::fabs(a.v) <= 512 && a.e <= 0x1p-20)) return {a.v, unbounded};
+  if (a.e == 0 && a.v == 0) return {1, 0};
+  const double x = std::exp(a.v);
+  return {x, (x * a.e * (1 + 0x1p-19) + x * function_error) * widen + below_normal};
+}
+
+MESH_INLINE Approx floor_of(Approx a) {
+  if (a.e == 0) return {floor_value(a.v), 0};
+  if (!(std::fabs(a.v) < 0x1p30)) return {a.v, unbounded};
+  // v ∓ m, rounded, still lie beyond v ∓ e: m is at least twice e, and e itself at least 2^-53
+  // of v (every inexact value's bound holds its rounding).
+  const double m = a.e * 2 + std::fabs(a.v) * 0x1p-51;
+  const double below = a.v - m;
+  const double low = floor_value(below), high = floor_value(a.v + m);
+  // A floor of zero is +0 only if the value is above zero: −0 has the floor −0.
+  if (low != high || (low == 0 && !(below > 0))) return {low, unbounded};
+  return {low, 0};
+}
+
+// True when every value within e of v rounds to f, the float nearest v: v ± e lies strictly
+// between the midpoints from f to its two neighbours. Zero (whose sign the interval cannot tell),
+// the largest float, infinities and not-a-number are never decided.
+MESH_INLINE bool rounds_to(Approx a, float f) {
+  const auto u = std::bit_cast<std::uint32_t>(f);
+  if ((u & 0x7fffffffu) - 1 >= 0x7f7ffffeu) return false;
+  const double inner = (static_cast<double>(f) + static_cast<double>(std::bit_cast<float>(u - 1))) * 0.5;  // towards zero
+  const double outer = (static_cast<double>(f) + static_cast<double>(std::bit_cast<float>(u + 1))) * 0.5;  // away from it
+  const double margin = a.e * widen;
+  return std::fabs(a.v - inner) > margin && std::fabs(outer - a.v) > margin;
+}
+
+}  // namespace fast_detail
+
+// The terms of an expression over FastExtended: Expr<FastExtended<X>> (a stored float) and the
+// nodes the operations build.
+template <class T>
+concept FastTerm = requires { typename T::fast_evaluation; };
+
+template <class A, class B>
+concept FastOperands = (FastTerm<A> && (FastTerm<B> || Scalar<B>)) || (Scalar<A> && FastTerm<B>);
+
+namespace fast_detail {
+
+template <class A, class B>
+struct EvaluationOf {
+  using type = typename B::fast_evaluation;
+};
+template <FastTerm A, class B>
+struct EvaluationOf<A, B> {
+  using type = typename A::fast_evaluation;
+};
+
+template <class T>
+MESH_INLINE Approx approx(const T& t) {
+  if constexpr (Scalar<T>) return {static_cast<double>(t), 0};
+  else return t.approx();
+}
+// The term as the extended type's own expression: Expr<X> for a term, the constant itself.
+template <class X, class T>
+MESH_INLINE auto in_extended(const T& t) {
+  if constexpr (Scalar<T>) return t;
+  else return t.template in_extended<X>();
+}
+
+}  // namespace fast_detail
+
+// A stored value entering an expression.
+template <class X, FastDecisions D>
+struct Expr<FastExtended<X, D>> {
+  using fast_evaluation = FastExtended<X, D>;
+  float stored;
+  explicit Expr(float value) : stored(value) {}
+  MESH_INLINE fast_detail::Approx approx() const { return {stored, 0}; }
+  template <class Y>
+  MESH_INLINE Expr<Y> in_extended() const {
+    return Expr<Y>(stored);
+  }
+};
+
+template <class E, class Op, class A, class B>
+struct FastBinary {
+  using fast_evaluation = E;
+  A a;
+  B b;
+  MESH_INLINE fast_detail::Approx approx() const { return Op::approx(fast_detail::approx(a), fast_detail::approx(b)); }
+  template <class Y>
+  MESH_INLINE auto in_extended() const {
+    return Op::apply(fast_detail::in_extended<Y>(a), fast_detail::in_extended<Y>(b));
+  }
+};
+
+template <class E, class Op, class A>
+struct FastUnary {
+  using fast_evaluation = E;
+  A a;
+  MESH_INLINE fast_detail::Approx approx() const { return Op::approx(a.approx()); }
+  template <class Y>
+  MESH_INLINE auto in_extended() const {
+    return Op::apply(a.template in_extended<Y>());
+  }
+};
+
+namespace fast_detail {
+
+struct Plus {
+  MESH_INLINE static Approx approx(Approx a, Approx b) { return add(a, b); }
+  MESH_INLINE static auto apply(auto a, auto b) { return a + b; }
+};
+struct Minus {
+  MESH_INLINE static Approx approx(Approx a, Approx b) { return add(a, negate(b)); }
+  MESH_INLINE static auto apply(auto a, auto b) { return a - b; }
+};
+struct Times {
+  MESH_INLINE static Approx approx(Approx a, Approx b) { return multiply(a, b); }
+  MESH_INLINE static auto apply(auto a, auto b) { return a * b; }
+};
+struct Over {
+  MESH_INLINE static Approx approx(Approx a, Approx b) { return divide(a, b); }
+  MESH_INLINE static auto apply(auto a, auto b) { return a / b; }
+};
+struct Negation {
+  MESH_INLINE static Approx approx(Approx a) { return negate(a); }
+  MESH_INLINE static auto apply(auto a) { return -a; }
+};
+struct SquareRoot {
+  MESH_INLINE static Approx approx(Approx a) { return square_root(a); }
+  MESH_INLINE static auto apply(auto a) { return sqrt(a); }
+};
+struct Cosine {
+  MESH_INLINE static Approx approx(Approx a) { return cosine(a); }
+  MESH_INLINE static auto apply(auto a) { return cos(a); }
+};
+struct Sine {
+  MESH_INLINE static Approx approx(Approx a) { return sine(a); }
+  MESH_INLINE static auto apply(auto a) { return sin(a); }
+};
+struct Exponential {
+  MESH_INLINE static Approx approx(Approx a) { return exponential(a); }
+  MESH_INLINE static auto apply(auto a) { return exp(a); }
+};
+struct Floor {
+  MESH_INLINE static Approx approx(Approx a) { return floor_of(a); }
+  MESH_INLINE static auto apply(auto a) { return floor(a); }
+};
+
+}  // namespace fast_detail
+
+#define MESH_FAST_OPERATOR(op, Op)                                                              \
+  template <class A, class B>                                                                   \
+    requires FastOperands<A, B>                                                                 \
+  MESH_INLINE auto operator op(A a, B b) {                                                      \
+    return FastBinary<typename fast_detail::EvaluationOf<A, B>::type, fast_detail::Op, A, B>{a, b}; \
+  }
+MESH_FAST_OPERATOR(+, Plus)
+MESH_FAST_OPERATOR(-, Minus)
+MESH_FAST_OPERATOR(*, Times)
+MESH_FAST_OPERATOR(/, Over)
+#undef MESH_FAST_OPERATOR
+
+#define MESH_FAST_FUNCTION(name, Op)                                \
+  template <FastTerm A>                                             \
+  MESH_INLINE auto name(A a) {                                      \
+    return FastUnary<typename A::fast_evaluation, fast_detail::Op, A>{a}; \
+  }
+MESH_FAST_FUNCTION(operator-, Negation)
+MESH_FAST_FUNCTION(sqrt, SquareRoot)
+MESH_FAST_FUNCTION(cos, Cosine)
+MESH_FAST_FUNCTION(sin, Sine)
+MESH_FAST_FUNCTION(exp, Exponential)
+MESH_FAST_FUNCTION(floor, Floor)
+#undef MESH_FAST_FUNCTION
+
+// The decisions.
+
+template <FastTerm T>
+MESH_INLINE float store(T t) {
+  using E = typename T::fast_evaluation;
+  if constexpr (E::mode != FastDecisions::always_fall_back) {
+    const fast_detail::Approx a = t.approx();
+    const float f = static_cast<float>(a.v);
+    if (a.e == 0 ? std::fabs(a.v) <= DBL_MAX : fast_detail::rounds_to(a, f)) return f;
+  }
+  ++fast_extended_fallbacks;
+  return store(t.template in_extended<typename E::extended>());
+}
+
+namespace fast_detail {
+
+template <class A, class B, class Compare>
+MESH_INLINE bool decide(const A& a, const B& b, Compare compare) {
+  using E = typename A::fast_evaluation;
+  if constexpr (E::mode != FastDecisions::always_fall_back) {
+    const Approx x = approx(a), y = approx(b);
+    if (x.e == 0 && y.e == 0) return compare(x.v, y.v);
+    // The difference, rounded, keeps its sign; beyond both bounds the extended one has it too.
+    const double d = x.v - y.v;
+    if (std::fabs(d) > (x.e + y.e) * widen) return compare(d, 0.0);
+  }
+  ++fast_extended_fallbacks;
+  using X = typename E::extended;
+  return compare(in_extended<X>(a), in_extended<X>(b));
+}
+
+}  // namespace fast_detail
+
+#define MESH_FAST_COMPARISON(op)                                                           \
+  template <FastTerm A, class B>                                                           \
+    requires(FastTerm<B> || Scalar<B>)                                                     \
+  MESH_INLINE bool operator op(A a, B b) {                                                 \
+    return fast_detail::decide(a, b, [](const auto& x, const auto& y) { return x op y; }); \
+  }
+MESH_FAST_COMPARISON(<)
+MESH_FAST_COMPARISON(<=)
+MESH_FAST_COMPARISON(>=)
+#undef MESH_FAST_COMPARISON
+
+}  // namespace mesh::plot
