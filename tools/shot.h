@@ -50,7 +50,9 @@ inline constexpr int shot_keys_ran_out = OffscreenBackend::keys_ran_out;
 // on `err`.
 // The files of a screen are written whole, all of them or none (see write_whole_files). A file
 // that cannot be written, a line that cannot be written to `out` and a lack of memory stop the run
-// with one line on `err` and shot_error_stop. Returns the exit status.
+// with one line on `err` and shot_error_stop; so does a stop signal, once catch_stop_signals has
+// been called, with shot_stopped_by_signal plus its number, between two screens' files. Returns
+// the exit status.
 int take_shots(const ShotRequest& request, std::ostream& out, std::ostream& err);
 
 // The text grid as 25 lines of 80 characters.
