@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "console/backend.h"
+#include "console/exit_status.h"
 
 namespace mesh {
 namespace {
@@ -33,7 +34,7 @@ void on_stop_signal(int number) {
                                          : "meshshot: stopped by SIGHUP\n";
   const ssize_t ignored = ::write(STDERR_FILENO, line, std::strlen(line));
   static_cast<void>(ignored);
-  ::_exit(shot_stopped_by_signal + number);
+  ::_exit(exit_status::signal_base + number);
 }
 
 }  // namespace
@@ -53,7 +54,7 @@ void stop_if_signalled() {
   if (number == 0) return;
   const sigset_t signals = stop_signals();
   ::pthread_sigmask(SIG_BLOCK, &signals, nullptr);
-  throw ConsoleStop{shot_stopped_by_signal + number, "stopped by " + stop_signal_name(number)};
+  throw ConsoleStop{exit_status::signal_base + number, "stopped by " + stop_signal_name(number)};
 }
 
 std::string stop_signal_name(int number) {

@@ -9,9 +9,6 @@
 
 namespace mesh {
 
-// The exit status of a run stopped by a signal: 128 plus the signal's number.
-inline constexpr int shot_stopped_by_signal = 128;
-
 // From now on, for the rest of the process, the stop signals leave their note. A wait for a key
 // file's next block ends at a stop signal too.
 void catch_stop_signals();
