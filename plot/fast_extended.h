@@ -20,9 +20,11 @@
 //     stay far inside, and a huge argument is decided by the extended arithmetic;
 //   - floor: exact, e == 0, when the whole interval v ± e lies above the same whole number;
 //     otherwise unbounded.
-// The bound's own arithmetic is in double too; every bound is widened by 2^-50 of itself, which
-// covers its few roundings, and by 2^-1060, which covers the rounding of a result below double's
-// normal range.
+// The bound's own arithmetic is in double too: sums and products of values that are not
+// negative (and one difference that cannot cancel), each rounded by at most 2^-53 of itself. Where
+// a bound is used, it is widened by 2^-40 of itself, which covers the roundings of the thousands
+// of operations no expression comes near; each operation's bound also holds 2^-1020, which covers
+// the rounding of a result below double's normal range.
 //
 // A decision is taken from the double value only when the bound proves it is the one the
 // extended arithmetic takes: a store when the interval v ± e lies strictly inside the interval of
@@ -34,7 +36,6 @@
 //
 // FastDecisions::always_fall_back takes every decision in the extended type: the same pictures by
 // the fall-back path alone, for the tests.
-#include <bit>
 #include <cfloat>
 #include <cmath>
 #include <cstdint>
@@ -73,54 +74,65 @@ inline constexpr double rounding = 0x1p-53 + 0x1p-63;
 // Four ulp of the double function (2^-50 of the result) and four of the extended one (2^-61),
 // with room to spare.
 inline constexpr double function_error = 0x1p-49;
-inline constexpr double widen = 1 + 0x1p-50;
-inline constexpr double below_normal = 0x1p-1060;
+inline constexpr double widen = 1 + 0x1p-40;
+inline constexpr double below_normal = 0x1p-1020;  // itself normal: a subnormal operand is slow
 
 // The significant bits of a normal double (1 to 53), 0 for zero, 64 for anything else (subnormal,
 // infinite, not a number), which no exact product or quotient may have.
 MESH_INLINE int significant_bits(double x) {
-  const auto u = std::bit_cast<std::uint64_t>(x);
+  const auto u = __builtin_bit_cast(std::uint64_t, x);
   const auto field = static_cast<unsigned>((u >> 52) & 0x7ff);
   if (field - 1 >= 0x7feu) return x == 0 ? 0 : 64;
-  return 53 - std::countr_zero((u & 0xfffffffffffffu) | (std::uint64_t{1} << 52));
+  return 53 - __builtin_ctzll((u & 0xfffffffffffffu) | (std::uint64_t{1} << 52));
 }
 
 // An inexact result: the distance its inputs carry, and its two roundings.
 MESH_INLINE Approx rounded(double v, double carried) {
-  return {v, (carried + std::fabs(v) * rounding) * widen + below_normal};
+  return {v, carried + (std::fabs(v) * rounding + below_normal)};
 }
 
+// Each operation in two forms. The first pass (exact == false) only bounds: it has no branch on
+// the data, and decides nearly everything. Where it cannot decide, the second pass (exact == true)
+// also finds the results that are exact, which decide the ties, the whole numbers and the equal
+// comparisons that the plots' own steps meet all the time.
+template <bool exact>
 MESH_INLINE Approx add(Approx a, Approx b) {
   const double s = a.v + b.v;
-  if (a.e == 0 && b.e == 0) {
-    // The sum's rounding error, exactly (two-sum): none, and the sum is exact in both.
-    const double bv = s - a.v;
-    const double lost = (a.v - (s - bv)) + (b.v - bv);
-    if (lost == 0) return {s, 0};
+  if constexpr (exact) {
+    if (a.e == 0 && b.e == 0) {
+      // The sum's rounding error, exactly (two-sum): none, and the sum is exact in both.
+      const double bv = s - a.v;
+      const double lost = (a.v - (s - bv)) + (b.v - bv);
+      if (lost == 0) return {s, 0};
+    }
   }
   return rounded(s, a.e + b.e);
 }
 
 MESH_INLINE Approx negate(Approx a) { return {-a.v, a.e}; }
 
+template <bool exact>
 MESH_INLINE Approx multiply(Approx a, Approx b) {
   const double p = a.v * b.v;
-  // Exact when the significant bits fit and the product is neither beyond double's normal range
-  // nor a zero that only underflow made.
-  const int product_bits = significant_bits(p);
-  if (a.e == 0 && b.e == 0 && significant_bits(a.v) + significant_bits(b.v) <= 53 &&
-      (product_bits != 0 ? product_bits < 64 : a.v == 0 || b.v == 0))
-    return {p, 0};
+  if constexpr (exact) {
+    // Exact when the significant bits fit and the product is neither beyond double's normal range
+    // nor a zero that only underflow made.
+    const int product_bits = significant_bits(p);
+    if (a.e == 0 && b.e == 0 && significant_bits(a.v) + significant_bits(b.v) <= 53 &&
+        (product_bits != 0 ? product_bits < 64 : a.v == 0 || b.v == 0))
+      return {p, 0};
+  }
   return rounded(p, std::fabs(a.v) * b.e + std::fabs(b.v) * a.e + a.e * b.e);
 }
 
+template <bool exact>
 MESH_INLINE Approx divide(Approx a, Approx b) {
   const double q = a.v / b.v;
-  if (a.e == 0 && b.e == 0) {
+  if constexpr (exact) {
     // q·b is computed exactly when its significant bits fit: then it is a exactly or q is inexact.
-    if (significant_bits(q) + significant_bits(b.v) <= 53 && significant_bits(a.v) < 64 && q * b.v == a.v)
+    if (a.e == 0 && b.e == 0 && significant_bits(q) + significant_bits(b.v) <= 53 &&
+        significant_bits(a.v) < 64 && q * b.v == a.v)
       return {q, 0};
-    return rounded(q, 0);
   }
   // |a/b − A/B| <= (|a|·eb/|b| + ea) / (|b| − eb) for A within ea of a and B within eb of b.
   const double m = std::fabs(b.v);
@@ -128,11 +140,11 @@ MESH_INLINE Approx divide(Approx a, Approx b) {
   return rounded(q, (std::fabs(a.v) * b.e / m + a.e) / (m - b.e));
 }
 
+template <bool exact>
 MESH_INLINE Approx square_root(Approx a) {
   const double s = std::sqrt(a.v);
-  if (a.e == 0) {
-    if (significant_bits(s) <= 26 && significant_bits(a.v) < 64 && s * s == a.v) return {s, 0};
-    return rounded(s, 0);
+  if constexpr (exact) {
+    if (a.e == 0 && significant_bits(s) <= 26 && significant_bits(a.v) < 64 && s * s == a.v) return {s, 0};
   }
   // With A >= a − ea > 0: |sqrt a − sqrt A| = |a − A| / (sqrt a + sqrt A) <= ea / sqrt a.
   if (!(a.v - a.e > 0)) return {s, unbounded};
@@ -140,51 +152,58 @@ MESH_INLINE Approx square_root(Approx a) {
 }
 
 // cos and sin of an exact zero are exact (1 and the zero itself) in both arithmetics.
+template <bool exact>
 MESH_INLINE Approx cosine(Approx a) {
   if (!(std::fabs(a.v) <= 0x1p16)) return {a.v, unbounded};
-  if (a.e == 0 && a.v == 0) return {1, 0};
+  if constexpr (exact) {
+    if (a.e == 0 && a.v == 0) return {1, 0};
+  }
   const double c = std::cos(a.v);
-  return {c, (a.e + std::fabs(c) * function_error) * widen + below_normal};
+  return {c, a.e + (std::fabs(c) * function_error + below_normal)};
 }
 
+template <bool exact>
 MESH_INLINE Approx sine(Approx a) {
   if (!(std::fabs(a.v) <= 0x1p16)) return {a.v, unbounded};
-  if (a.e == 0 && a.v == 0) return a;
+  if constexpr (exact) {
+    if (a.e == 0 && a.v == 0) return a;
+  }
   const double s = std::sin(a.v);
-  return {s, (a.e + std::fabs(s) * function_error) * widen + below_normal};
+  return {s, a.e + (std::fabs(s) * function_error + below_normal)};
 }
 
 // |exp a − exp A| <= exp a · (exp(ea) − 1) <= exp a · ea · (1 + 2^-19) for ea <= 2^-20.
+template <bool exact>
 MESH_INLINE Approx exponential(Approx a) {
   if (!(std::fabs(a.v) <= 512 && a.e <= 0x1p-20)) return {a.v, unbounded};
-  if (a.e == 0 && a.v == 0) return {1, 0};
+  if constexpr (exact) {
+    if (a.e == 0 && a.v == 0) return {1, 0};
+  }
   const double x = std::exp(a.v);
-  return {x, (x * a.e * (1 + 0x1p-19) + x * function_error) * widen + below_normal};
+  return {x, x * (a.e * (1 + 0x1p-19) + function_error) + below_normal};
 }
 
+template <bool exact>
 MESH_INLINE Approx floor_of(Approx a) {
   if (a.e == 0) return {floor_value(a.v), 0};
   if (!(std::fabs(a.v) < 0x1p30)) return {a.v, unbounded};
-  // v ∓ m, rounded, still lie beyond v ∓ e: m is at least twice e, and e itself at least 2^-53
-  // of v (every inexact value's bound holds its rounding).
-  const double m = a.e * 2 + std::fabs(a.v) * 0x1p-51;
-  const double below = a.v - m;
-  const double low = floor_value(below), high = floor_value(a.v + m);
-  // A floor of zero is +0 only if the value is above zero: −0 has the floor −0.
-  if (low != high || (low == 0 && !(below > 0))) return {low, unbounded};
-  return {low, 0};
+  // Decided when v ± e lies strictly between the whole numbers n and n + 1 (above n: a floor of
+  // zero is then +0, as it is for every value above zero). The two gaps, rounded, are still
+  // beyond e when beyond e·widen.
+  const double n = floor_value(a.v);
+  const double margin = a.e * widen;
+  if (a.v - n > margin && (n + 1) - a.v > margin) [[likely]]
+    return {n, 0};
+  return {n, unbounded};
 }
 
-// True when every value within e of v rounds to f, the float nearest v: v ± e lies strictly
-// between the midpoints from f to its two neighbours. Zero (whose sign the interval cannot tell),
-// the largest float, infinities and not-a-number are never decided.
+// True when every value within e of v rounds to f, the float nearest v: both ends of an interval
+// a little wider than v ± e round to f (rounding never goes back, so all between them does too).
+// The margin, twice e and 2^-52 of v, keeps the ends beyond v ± e though they are rounded
+// themselves. Zero (whose sign the interval cannot tell) is never decided.
 MESH_INLINE bool rounds_to(Approx a, float f) {
-  const auto u = std::bit_cast<std::uint32_t>(f);
-  if ((u & 0x7fffffffu) - 1 >= 0x7f7ffffeu) return false;
-  const double inner = (static_cast<double>(f) + static_cast<double>(std::bit_cast<float>(u - 1))) * 0.5;  // towards zero
-  const double outer = (static_cast<double>(f) + static_cast<double>(std::bit_cast<float>(u + 1))) * 0.5;  // away from it
-  const double margin = a.e * widen;
-  return std::fabs(a.v - inner) > margin && std::fabs(outer - a.v) > margin;
+  const double margin = a.e * 2 + std::fabs(a.v) * 0x1p-52;
+  return static_cast<float>(a.v - margin) == f && static_cast<float>(a.v + margin) == f && f != 0;
 }
 
 }  // namespace fast_detail
@@ -208,10 +227,10 @@ struct EvaluationOf<A, B> {
   using type = typename A::fast_evaluation;
 };
 
-template <class T>
+template <bool exact, class T>
 MESH_INLINE Approx approx(const T& t) {
   if constexpr (Scalar<T>) return {static_cast<double>(t), 0};
-  else return t.approx();
+  else return t.template approx<exact>();
 }
 // The term as the extended type's own expression: Expr<X> for a term, the constant itself.
 template <class X, class T>
@@ -228,7 +247,10 @@ struct Expr<FastExtended<X, D>> {
   using fast_evaluation = FastExtended<X, D>;
   float stored;
   explicit Expr(float value) : stored(value) {}
-  MESH_INLINE fast_detail::Approx approx() const { return {stored, 0}; }
+  template <bool exact>
+  MESH_INLINE fast_detail::Approx approx() const {
+    return {stored, 0};
+  }
   template <class Y>
   MESH_INLINE Expr<Y> in_extended() const {
     return Expr<Y>(stored);
@@ -240,7 +262,10 @@ struct FastBinary {
   using fast_evaluation = E;
   A a;
   B b;
-  MESH_INLINE fast_detail::Approx approx() const { return Op::approx(fast_detail::approx(a), fast_detail::approx(b)); }
+  template <bool exact>
+  MESH_INLINE fast_detail::Approx approx() const {
+    return Op::template approx<exact>(fast_detail::approx<exact>(a), fast_detail::approx<exact>(b));
+  }
   template <class Y>
   MESH_INLINE auto in_extended() const {
     return Op::apply(fast_detail::in_extended<Y>(a), fast_detail::in_extended<Y>(b));
@@ -251,7 +276,10 @@ template <class E, class Op, class A>
 struct FastUnary {
   using fast_evaluation = E;
   A a;
-  MESH_INLINE fast_detail::Approx approx() const { return Op::approx(a.approx()); }
+  template <bool exact>
+  MESH_INLINE fast_detail::Approx approx() const {
+    return Op::template approx<exact>(a.template approx<exact>());
+  }
   template <class Y>
   MESH_INLINE auto in_extended() const {
     return Op::apply(a.template in_extended<Y>());
@@ -261,43 +289,53 @@ struct FastUnary {
 namespace fast_detail {
 
 struct Plus {
-  MESH_INLINE static Approx approx(Approx a, Approx b) { return add(a, b); }
+  template <bool exact>
+  MESH_INLINE static Approx approx(Approx a, Approx b) { return add<exact>(a, b); }
   MESH_INLINE static auto apply(auto a, auto b) { return a + b; }
 };
 struct Minus {
-  MESH_INLINE static Approx approx(Approx a, Approx b) { return add(a, negate(b)); }
+  template <bool exact>
+  MESH_INLINE static Approx approx(Approx a, Approx b) { return add<exact>(a, negate(b)); }
   MESH_INLINE static auto apply(auto a, auto b) { return a - b; }
 };
 struct Times {
-  MESH_INLINE static Approx approx(Approx a, Approx b) { return multiply(a, b); }
+  template <bool exact>
+  MESH_INLINE static Approx approx(Approx a, Approx b) { return multiply<exact>(a, b); }
   MESH_INLINE static auto apply(auto a, auto b) { return a * b; }
 };
 struct Over {
-  MESH_INLINE static Approx approx(Approx a, Approx b) { return divide(a, b); }
+  template <bool exact>
+  MESH_INLINE static Approx approx(Approx a, Approx b) { return divide<exact>(a, b); }
   MESH_INLINE static auto apply(auto a, auto b) { return a / b; }
 };
 struct Negation {
+  template <bool exact>
   MESH_INLINE static Approx approx(Approx a) { return negate(a); }
   MESH_INLINE static auto apply(auto a) { return -a; }
 };
 struct SquareRoot {
-  MESH_INLINE static Approx approx(Approx a) { return square_root(a); }
+  template <bool exact>
+  MESH_INLINE static Approx approx(Approx a) { return square_root<exact>(a); }
   MESH_INLINE static auto apply(auto a) { return sqrt(a); }
 };
 struct Cosine {
-  MESH_INLINE static Approx approx(Approx a) { return cosine(a); }
+  template <bool exact>
+  MESH_INLINE static Approx approx(Approx a) { return cosine<exact>(a); }
   MESH_INLINE static auto apply(auto a) { return cos(a); }
 };
 struct Sine {
-  MESH_INLINE static Approx approx(Approx a) { return sine(a); }
+  template <bool exact>
+  MESH_INLINE static Approx approx(Approx a) { return sine<exact>(a); }
   MESH_INLINE static auto apply(auto a) { return sin(a); }
 };
 struct Exponential {
-  MESH_INLINE static Approx approx(Approx a) { return exponential(a); }
+  template <bool exact>
+  MESH_INLINE static Approx approx(Approx a) { return exponential<exact>(a); }
   MESH_INLINE static auto apply(auto a) { return exp(a); }
 };
 struct Floor {
-  MESH_INLINE static Approx approx(Approx a) { return floor_of(a); }
+  template <bool exact>
+  MESH_INLINE static Approx approx(Approx a) { return floor_of<exact>(a); }
   MESH_INLINE static auto apply(auto a) { return floor(a); }
 };
 
@@ -330,13 +368,25 @@ MESH_FAST_FUNCTION(floor, Floor)
 
 // The decisions.
 
+namespace fast_detail {
+
+// The float a term stores, when a pass of its bounds decides it.
+template <bool exact, class T>
+MESH_INLINE bool stores(const T& t, float& f) {
+  const Approx a = t.template approx<exact>();
+  f = static_cast<float>(a.v);
+  return a.e == 0 ? std::fabs(a.v) <= DBL_MAX : rounds_to(a, f);
+}
+
+}  // namespace fast_detail
+
 template <FastTerm T>
 MESH_INLINE float store(T t) {
   using E = typename T::fast_evaluation;
   if constexpr (E::mode != FastDecisions::always_fall_back) {
-    const fast_detail::Approx a = t.approx();
-    const float f = static_cast<float>(a.v);
-    if (a.e == 0 ? std::fabs(a.v) <= DBL_MAX : fast_detail::rounds_to(a, f)) return f;
+    float f;
+    if (fast_detail::stores<false>(t, f) || fast_detail::stores<true>(t, f)) [[likely]]
+      return f;
   }
   ++fast_extended_fallbacks;
   return store(t.template in_extended<typename E::extended>());
@@ -344,15 +394,27 @@ MESH_INLINE float store(T t) {
 
 namespace fast_detail {
 
+// Whether a pass of the bounds decides a comparison, and how (in `result`).
+template <bool exact, class A, class B, class Compare>
+MESH_INLINE bool compares(const A& a, const B& b, Compare compare, bool& result) {
+  const Approx x = approx<exact>(a), y = approx<exact>(b);
+  if (x.e == 0 && y.e == 0) {
+    result = compare(x.v, y.v);
+    return true;
+  }
+  // The difference, rounded, keeps its sign; beyond both bounds the extended one has it too.
+  const double d = x.v - y.v;
+  result = compare(d, 0.0);
+  return std::fabs(d) > (x.e + y.e) * widen;
+}
+
 template <class A, class B, class Compare>
 MESH_INLINE bool decide(const A& a, const B& b, Compare compare) {
   using E = typename A::fast_evaluation;
   if constexpr (E::mode != FastDecisions::always_fall_back) {
-    const Approx x = approx(a), y = approx(b);
-    if (x.e == 0 && y.e == 0) return compare(x.v, y.v);
-    // The difference, rounded, keeps its sign; beyond both bounds the extended one has it too.
-    const double d = x.v - y.v;
-    if (std::fabs(d) > (x.e + y.e) * widen) return compare(d, 0.0);
+    bool result;
+    if (compares<false>(a, b, compare, result) || compares<true>(a, b, compare, result)) [[likely]]
+      return result;
   }
   ++fast_extended_fallbacks;
   using X = typename E::extended;

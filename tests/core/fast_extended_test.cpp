@@ -50,24 +50,37 @@ struct Input {
 struct Operation {
   const char* name;
   int arity;
-  Approx (*fast)(Approx, Approx);
+  Approx (*fast)(Approx, Approx, bool exact);  // the first pass (exact == false) or the second
   long double (*extended)(long double, long double);
   double low, high;  // the range of the inputs
 };
 
+#define MESH_BOTH_PASSES(call) \
+  [](Approx a, Approx b, bool exact) { \
+    static_cast<void>(b);              \
+    if (exact) {                       \
+      constexpr bool pass = true;      \
+      return call;                     \
+    }                                  \
+    constexpr bool pass = false;       \
+    return call;                       \
+  }
 const Operation operations[] = {
-    {"+", 2, [](Approx a, Approx b) { return fast_detail::add(a, b); }, [](long double a, long double b) { return a + b; }, -40, 40},
-    {"-", 2, [](Approx a, Approx b) { return fast_detail::add(a, fast_detail::negate(b)); },
+    {"+", 2, MESH_BOTH_PASSES(fast_detail::add<pass>(a, b)), [](long double a, long double b) { return a + b; }, -40, 40},
+    {"-", 2, MESH_BOTH_PASSES(fast_detail::add<pass>(a, fast_detail::negate(b))),
      [](long double a, long double b) { return a - b; }, -40, 40},
-    {"*", 2, [](Approx a, Approx b) { return fast_detail::multiply(a, b); }, [](long double a, long double b) { return a * b; }, -40, 40},
-    {"/", 2, [](Approx a, Approx b) { return fast_detail::divide(a, b); }, [](long double a, long double b) { return a / b; }, -40, 40},
-    {"sqrt", 1, [](Approx a, Approx) { return fast_detail::square_root(a); }, [](long double a, long double) { return std::sqrt(a); }, 0, 40},
-    {"cos", 1, [](Approx a, Approx) { return fast_detail::cosine(a); }, [](long double a, long double) { return std::cos(a); }, -60, 60},
-    {"sin", 1, [](Approx a, Approx) { return fast_detail::sine(a); }, [](long double a, long double) { return std::sin(a); }, -60, 60},
-    {"cos far", 1, [](Approx a, Approx) { return fast_detail::cosine(a); }, [](long double a, long double) { return std::cos(a); }, -70000, 70000},
-    {"exp", 1, [](Approx a, Approx) { return fast_detail::exponential(a); }, [](long double a, long double) { return std::exp(a); }, -40, 10},
-    {"floor", 1, [](Approx a, Approx) { return fast_detail::floor_of(a); }, [](long double a, long double) { return std::floor(a); }, -40, 40},
+    {"*", 2, MESH_BOTH_PASSES(fast_detail::multiply<pass>(a, b)), [](long double a, long double b) { return a * b; }, -40, 40},
+    {"/", 2, MESH_BOTH_PASSES(fast_detail::divide<pass>(a, b)), [](long double a, long double b) { return a / b; }, -40, 40},
+    {"sqrt", 1, MESH_BOTH_PASSES(fast_detail::square_root<pass>(a)), [](long double a, long double) { return std::sqrt(a); }, 0, 40},
+    {"cos", 1, MESH_BOTH_PASSES(fast_detail::cosine<pass>(a)), [](long double a, long double) { return std::cos(a); }, -60, 60},
+    {"sin", 1, MESH_BOTH_PASSES(fast_detail::sine<pass>(a)), [](long double a, long double) { return std::sin(a); }, -60, 60},
+    {"cos far", 1, MESH_BOTH_PASSES(fast_detail::cosine<pass>(a)), [](long double a, long double) { return std::cos(a); },
+     -70000, 70000},
+    {"exp", 1, MESH_BOTH_PASSES(fast_detail::exponential<pass>(a)), [](long double a, long double) { return std::exp(a); }, -40, 10},
+    {"floor", 1, MESH_BOTH_PASSES(fast_detail::floor_of<pass>(a)), [](long double a, long double) { return std::floor(a); },
+     -40, 40},
 };
+#undef MESH_BOTH_PASSES
 
 class FastExtendedBounds : public testing::TestWithParam<Operation> {};
 
@@ -115,7 +128,7 @@ TEST_P(FastExtendedBounds, HoldAgainstLongDouble) {
   for (int i = 0; i < 300000; ++i) {
     const Input a = draw_input(random, op);
     const Input b = op.arity == 2 ? draw_input(random, op) : Input{{0, 0}, 0};
-    const Approx r = op.fast(a.approx, b.approx);
+    const Approx r = op.fast(a.approx, b.approx, i % 2 == 1);
     const long double want = op.extended(a.extended, b.extended);
     if (r.e < std::numeric_limits<double>::infinity() && (a.approx.e > 0 || b.approx.e > 0)) ++carried;
     if (r.e == 0) {
