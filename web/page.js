@@ -14,6 +14,9 @@
 //   mesh.fit()               the one place the canvas is fitted to the screen area
 //   mesh.box(width, height)  the canvas's box in an area of that size: the largest 4:3 box
 // and mesh.program, mesh.module, mesh.status, mesh.runs, mesh.setDrawTime (for tests too).
+// A part of its own is a file NAME.js beside this one, named in index.html.in by a script
+// element with src="NAME.js" after page.js's, and in page_parts of web/CMakeLists.txt; the build
+// inlines it there. Parts run before the program is loaded, so that they hear every event.
 
 // The programs of this site, in the order of the choice; ?program=NAME picks one.
 const programs = document.getElementById('programs').dataset.programs.split(' ');
