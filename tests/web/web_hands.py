@@ -14,7 +14,8 @@ the same keys; the screen's box is measured in portrait and in landscape. mesh20
               choice, the live region says them, and the canvas's name says the picture
   browser     Tab and Shift+Tab leave the screen; F5, Alt+Left, Alt+D and Alt+E are neither
               cancelled nor typed
-  quiet       Mute and a hidden page stop the tones, the period stays 1.5 s, Mute is remembered
+  quiet       Mute and a hidden page stop the tones, the period stays 1.5 s (a worker's timer while
+              hidden), Mute is remembered
   finish      Finish now ends a 60 s drawing at once with the same picture; a key typed meanwhile
               still ends the beep
 On a mismatch NAME-ACTUAL.png and NAME-EXPECTED.png are written to DIR. Exit status 77 (skipped)
@@ -323,6 +324,7 @@ def quiet(browser, site, shots, program, out_dir):
     phone.wait(f'{CONSOLE}.tones.length >= {unmuted + 1}', 'a tone after Mute again')
     first_hidden = phone.js('Object.defineProperty(document, "hidden", {get: () => true, configurable: true}), '
                             f'document.dispatchEvent(new Event("visibilitychange")), {CONSOLE}.tones.length')
+    phone.wait(f'{CONSOLE}.timer === "worker"', 'the beep\'s period kept by a worker while hidden')
     phone.wait(f'{CONSOLE}.tones.length >= {first_hidden + 2}', 'two tones while hidden')
     shown = phone.js(f'delete document.hidden, document.dispatchEvent(new Event("visibilitychange")), '
                      f'{CONSOLE}.tones.length')
