@@ -5,8 +5,9 @@
 
 #include <vector>
 
-#include <cstdio>
 #include <cstdlib>
+
+#include "console/stderr_lines.h"
 
 namespace mesh::x11 {
 
@@ -31,8 +32,7 @@ int note_error(Display*, XErrorEvent* error) {
 }
 
 [[noreturn]] int lost_display(Display*) {
-  std::fprintf(stderr, "%s: the connection to the display was lost\n", name.c_str());
-  std::fflush(stderr);
+  say(name, "the connection to the display was lost");
   std::_Exit(1);
 }
 
