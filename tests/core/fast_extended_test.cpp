@@ -40,7 +40,7 @@ bool same_float(float a, float b) {
 // An input is a double v with a bound e, standing for any extended value within e of it. For
 // inputs drawn from a range, with bounds from none to wide, and for extended inputs anywhere in
 // the interval (its ends included), the result's bound must hold against what long double gives
-// for that extended input: within e, and the very value where e == 0.
+// for that extended input: within e (widened as where it decides), and the very value where e == 0.
 
 struct Input {
   Approx approx;
@@ -138,7 +138,8 @@ TEST_P(FastExtendedBounds, HoldAgainstLongDouble) {
     }
     if (!(r.e < std::numeric_limits<double>::infinity())) continue;  // left to the extended type
     const long double distance = std::fabs(static_cast<long double>(r.v) - want);
-    ASSERT_LE(distance, static_cast<long double>(r.e))
+    // The bound as the decisions use it, widened for the roundings of its own arithmetic.
+    ASSERT_LE(distance, static_cast<long double>(r.e) * static_cast<long double>(fast_detail::widen))
         << op.name << " of " << a.approx.v << " ± " << a.approx.e << ", " << b.approx.v << " ± " << b.approx.e;
   }
   EXPECT_GT(carried, 0) << "no result from inexact inputs was decided";
