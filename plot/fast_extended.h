@@ -40,6 +40,7 @@
 #include <cmath>
 #include <cstdint>
 #include <limits>
+#include <type_traits>
 
 #include "plot/expr.h"
 
@@ -61,10 +62,14 @@ inline thread_local std::uint64_t fast_extended_fallbacks = 0;
 
 namespace fast_detail {
 
-// A value in double and its bound: |v − X| <= e; e == 0 where v is X exactly.
+// A value in double and its bound: |v − X| <= e; e == 0 where v is X exactly. A narrow value is
+// exact and a float's (a stored value, or a constant that a float holds): the product of two is
+// exact in double. The first pass knows every exact value from the expression itself, so that
+// its tests of e == 0 and narrow fold away and no bound is computed for them.
 struct Approx {
   double v;
   double e;
+  bool narrow = false;
 };
 
 inline constexpr double unbounded = std::numeric_limits<double>::infinity();
@@ -86,10 +91,9 @@ MESH_INLINE int significant_bits(double x) {
   return 53 - __builtin_ctzll((u & 0xfffffffffffffu) | (std::uint64_t{1} << 52));
 }
 
-// An inexact result: the distance its inputs carry, and its two roundings.
-MESH_INLINE Approx rounded(double v, double carried) {
-  return {v, carried + (std::fabs(v) * rounding + below_normal)};
-}
+// An inexact result: its two roundings, and the distance its inputs carry.
+MESH_INLINE double rounding_of(double v) { return std::fabs(v) * rounding + below_normal; }
+MESH_INLINE Approx rounded(double v, double carried) { return {v, carried + rounding_of(v)}; }
 
 // Each operation in two forms. The first pass (exact == false) only bounds: it has no branch on
 // the data, and decides nearly everything. Where it cannot decide, the second pass (exact == true)
@@ -98,57 +102,79 @@ MESH_INLINE Approx rounded(double v, double carried) {
 template <bool exact>
 MESH_INLINE Approx add(Approx a, Approx b) {
   const double s = a.v + b.v;
-  if constexpr (exact) {
-    if (a.e == 0 && b.e == 0) {
+  if (a.e == 0 && b.e == 0) {
+    if constexpr (exact) {
       // The sum's rounding error, exactly (two-sum): none, and the sum is exact in both.
       const double bv = s - a.v;
       const double lost = (a.v - (s - bv)) + (b.v - bv);
       if (lost == 0) return {s, 0};
     }
+    return {s, rounding_of(s)};
   }
+  if (a.e == 0) return rounded(s, b.e);
+  if (b.e == 0) return rounded(s, a.e);
   return rounded(s, a.e + b.e);
 }
 
-MESH_INLINE Approx negate(Approx a) { return {-a.v, a.e}; }
+MESH_INLINE Approx negate(Approx a) { return {-a.v, a.e, a.narrow}; }
 
 template <bool exact>
 MESH_INLINE Approx multiply(Approx a, Approx b) {
   const double p = a.v * b.v;
-  if constexpr (exact) {
-    // Exact when the significant bits fit and the product is neither beyond double's normal range
-    // nor a zero that only underflow made.
-    const int product_bits = significant_bits(p);
-    if (a.e == 0 && b.e == 0 && significant_bits(a.v) + significant_bits(b.v) <= 53 &&
-        (product_bits != 0 ? product_bits < 64 : a.v == 0 || b.v == 0))
-      return {p, 0};
+  if (a.e == 0 && b.e == 0) {
+    if (a.narrow && b.narrow) return {p, 0};  // at most 48 significant bits, far inside double's range
+    if constexpr (exact) {
+      // Exact when the significant bits fit and the product is neither beyond double's normal
+      // range nor a zero that only underflow made.
+      const int product_bits = significant_bits(p);
+      if (significant_bits(a.v) + significant_bits(b.v) <= 53 &&
+          (product_bits != 0 ? product_bits < 64 : a.v == 0 || b.v == 0))
+        return {p, 0};
+    }
+    return {p, rounding_of(p)};
   }
+  if (a.e == 0) return rounded(p, std::fabs(a.v) * b.e);
+  if (b.e == 0) return rounded(p, std::fabs(b.v) * a.e);
   return rounded(p, std::fabs(a.v) * b.e + std::fabs(b.v) * a.e + a.e * b.e);
 }
 
+// The quotient as a times the reciprocal of b: one division, none for a constant divisor or a
+// loop's fixed one, and two roundings (2^-52 of the result) where the division has one.
 template <bool exact>
 MESH_INLINE Approx divide(Approx a, Approx b) {
-  const double q = a.v / b.v;
-  if constexpr (exact) {
-    // q·b is computed exactly when its significant bits fit: then it is a exactly or q is inexact.
-    if (a.e == 0 && b.e == 0 && significant_bits(q) + significant_bits(b.v) <= 53 &&
-        significant_bits(a.v) < 64 && q * b.v == a.v)
-      return {q, 0};
+  const double inverse = 1 / b.v;
+  const double q = a.v * inverse;
+  const double own = std::fabs(q) * (2 * rounding) + below_normal;
+  if (a.e == 0 && b.e == 0) {
+    if constexpr (exact) {
+      // q·b is computed exactly when its significant bits fit: then it is a exactly or q is not
+      // the quotient.
+      if (significant_bits(q) + significant_bits(b.v) <= 53 && significant_bits(a.v) < 64 && q * b.v == a.v)
+        return {q, 0};
+    }
+    return {q, own};  // infinite, and never decided, for a zero divisor
   }
-  // |a/b − A/B| <= (|a|·eb/|b| + ea) / (|b| − eb) for A within ea of a and B within eb of b.
-  const double m = std::fabs(b.v);
-  if (!(m >= 0x1p-500 && m <= 0x1p500 && b.e < m * 0.5)) return {q, unbounded};
-  return rounded(q, (std::fabs(a.v) * b.e / m + a.e) / (m - b.e));
+  // |a/b − A/B| <= (|a/b|·eb + ea) / (|b| − eb) <= (|a/b|·eb + ea) / |b| · (1 + 2·eb/|b|) for A
+  // within ea of a and B within eb <= |b|/2 of b.
+  const double m = std::fabs(inverse);
+  if (!(m >= 0x1p-500 && m <= 0x1p500 && b.e * m <= 0.5)) return {q, unbounded};
+  if (b.e == 0) return {q, a.e * m + own};
+  return {q, (std::fabs(q) * b.e + a.e) * m * (1 + 2 * b.e * m) + own};
 }
 
 template <bool exact>
 MESH_INLINE Approx square_root(Approx a) {
   const double s = std::sqrt(a.v);
-  if constexpr (exact) {
-    if (a.e == 0 && significant_bits(s) <= 26 && significant_bits(a.v) < 64 && s * s == a.v) return {s, 0};
+  if (a.e == 0) {
+    if constexpr (exact) {
+      if (significant_bits(s) <= 26 && significant_bits(a.v) < 64 && s * s == a.v) return {s, 0};
+    }
+    return {s, rounding_of(s)};  // not a number for a negative argument: never decided
   }
-  // With A >= a − ea > 0: |sqrt a − sqrt A| = |a − A| / (sqrt a + sqrt A) <= ea / sqrt a.
+  // With A >= a − ea > 0: |sqrt a − sqrt A| = |a − A| / (sqrt a + sqrt A) <= ea / sqrt a, which is
+  // (ea / a) · sqrt a: the division need not wait for the square root.
   if (!(a.v - a.e > 0)) return {s, unbounded};
-  return rounded(s, a.e / s);
+  return rounded(s, a.e / a.v * s);
 }
 
 // cos and sin of an exact zero are exact (1 and the zero itself) in both arithmetics.
@@ -159,7 +185,8 @@ MESH_INLINE Approx cosine(Approx a) {
     if (a.e == 0 && a.v == 0) return {1, 0};
   }
   const double c = std::cos(a.v);
-  return {c, a.e + (std::fabs(c) * function_error + below_normal)};
+  const double own = std::fabs(c) * function_error + below_normal;
+  return {c, a.e == 0 ? own : a.e + own};
 }
 
 template <bool exact>
@@ -169,7 +196,8 @@ MESH_INLINE Approx sine(Approx a) {
     if (a.e == 0 && a.v == 0) return a;
   }
   const double s = std::sin(a.v);
-  return {s, a.e + (std::fabs(s) * function_error + below_normal)};
+  const double own = std::fabs(s) * function_error + below_normal;
+  return {s, a.e == 0 ? own : a.e + own};
 }
 
 // |exp a − exp A| <= exp a · (exp(ea) − 1) <= exp a · ea · (1 + 2^-19) for ea <= 2^-20.
@@ -180,6 +208,7 @@ MESH_INLINE Approx exponential(Approx a) {
     if (a.e == 0 && a.v == 0) return {1, 0};
   }
   const double x = std::exp(a.v);
+  if (a.e == 0) return {x, x * function_error + below_normal};
   return {x, x * (a.e * (1 + 0x1p-19) + function_error) + below_normal};
 }
 
@@ -229,8 +258,13 @@ struct EvaluationOf<A, B> {
 
 template <bool exact, class T>
 MESH_INLINE Approx approx(const T& t) {
-  if constexpr (Scalar<T>) return {static_cast<double>(t), 0};
-  else return t.template approx<exact>();
+  if constexpr (std::is_same_v<T, float>) return {static_cast<double>(t), 0, true};
+  else if constexpr (Scalar<T>) {
+    const double v = static_cast<double>(t);
+    return {v, 0, static_cast<double>(static_cast<float>(v)) == v};  // a literal's folds
+  } else {
+    return t.template approx<exact>();
+  }
 }
 // The term as the extended type's own expression: Expr<X> for a term, the constant itself.
 template <class X, class T>
@@ -249,7 +283,7 @@ struct Expr<FastExtended<X, D>> {
   explicit Expr(float value) : stored(value) {}
   template <bool exact>
   MESH_INLINE fast_detail::Approx approx() const {
-    return {stored, 0};
+    return {static_cast<double>(stored), 0, true};
   }
   template <class Y>
   MESH_INLINE Expr<Y> in_extended() const {

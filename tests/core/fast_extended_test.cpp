@@ -94,7 +94,7 @@ Input draw_input(std::mt19937_64& random, const Operation& op) {
   const double v = kind == 1 ? std::round(in_range(random) * 2) / 2 : in_range(random);
   if (kind <= 1) {
     const float f = static_cast<float>(v);
-    return {{f, 0}, f};
+    return {{static_cast<double>(f), 0, true}, static_cast<long double>(f)};
   }
   double e;
   switch (kind) {
@@ -117,7 +117,7 @@ Input draw_near(std::mt19937_64& random, double v, double e) {
   long double t = random() % 3 == 0 ? (random() % 2 ? 1.0L : -1.0L) : within(random);
   long double x = static_cast<long double>(v) + t * static_cast<long double>(e);
   // The ends themselves, rounded to the extended format, may fall just outside: pull them in.
-  while (std::fabs(x - static_cast<long double>(v)) > static_cast<long double>(e)) x = (x + v) / 2;
+  while (std::fabs(x - static_cast<long double>(v)) > static_cast<long double>(e)) x = (x + static_cast<long double>(v)) / 2;
   return {{v, e}, x};
 }
 
