@@ -162,6 +162,11 @@ def paste(browser, site, shots, program, out_dir):
     keys = '8\\n64\\n45\\nx'
     compare(phone.canvas(), shots.choice(keys, phone.size()), f'{program}: 8 64 45 pasted', out_dir,
             f'{program}-paste')
+    said = phone.said()
+    picture = ('The picture is drawn: demonstration 1 of 12, rings that ripple down a cone, in columns of dots '
+               'over a disc; line density 8, dot density 64, angle 45 degrees.')
+    check(picture in said and not any(s.startswith('Taken:') for s in said),
+          f'the pasted answers were said as {said}')
     # R, then the answers from the phone's keyboard: "3" and a line break inserted, "20" composed
     # (first "2", then the whole word), Enter, and the angle's Enter as a line break.
     phone.tap_keys(['R'], 'choice')
