@@ -302,7 +302,18 @@ def browser_keys(browser, site, shots, program, out_dir):
             browser.call('Input.dispatchKeyEvent', type=kind, key='Tab', code='Tab', windowsVirtualKeyCode=9,
                          modifiers=shift)
         phone.wait('document.activeElement !== canvas', f'{"Shift+" if shift else ""}Tab leaves the screen')
-    phone.js('canvas.focus()')
+    # F5 and Alt+Left from the keyboard: a listener of the window, after the page's own, notes
+    # whether the page cancelled them, and then cancels them itself, so that the page stays.
+    phone.js('canvas.focus(); window.meshCancelled = []; window.meshKeep = (event) => { '
+             'window.meshCancelled.push(event.defaultPrevented); event.preventDefault(); }; '
+             'window.addEventListener("keydown", window.meshKeep)')
+    for key, code, number, alt in (('F5', 'F5', 116, False), ('ArrowLeft', 'ArrowLeft', 37, True)):
+        for kind in ('rawKeyDown', 'keyUp'):
+            browser.call('Input.dispatchKeyEvent', type=kind, key=key, code=code, windowsVirtualKeyCode=number,
+                         modifiers=1 if alt else 0)
+    phone.wait('window.meshCancelled.length === 2', 'F5 and Alt+Left reach the window')
+    check(phone.js('window.meshCancelled') == [False, False], 'the page cancelled F5 or Alt+Left')
+    phone.js('window.removeEventListener("keydown", window.meshKeep)')
     for key, alt in (('F5', False), ('F1', False), ('ArrowLeft', True), ('d', True), ('e', True), ('Home', True)):
         kept = phone.js(f'canvas.dispatchEvent(new KeyboardEvent("keydown", {{key: {json.dumps(key)}, '
                         f'altKey: {json.dumps(alt)}, bubbles: true, cancelable: true}}))')
