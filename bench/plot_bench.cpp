@@ -1,7 +1,8 @@
 // The cost of the pictures. For every build and demonstration, at the defaults and at the largest
-// densities, two benchmarks side by side (meshsolo twice: as it is, in long double, and as
-// "meshsolo-soft", evaluated in the software type SoftExtended that takes its place where long
-// double has no 64-bit significand):
+// densities, two benchmarks side by side. meshsolo four times: as it is (in double wherever a
+// bound proves the extended value, in long double elsewhere), as "meshsolo-fast-soft" (the same
+// with SoftExtended, which takes long double's place where it has no 64-bit significand, as in the
+// browser), and in the extended types alone, "meshsolo-long-double" and "meshsolo-soft":
 //   plot/...  the whole picture, drawn by the build's own draw function onto an offscreen screen
 //             of the build's mode, exactly as the program draws it after parameter entry;
 //   eval/...  the bare surface evaluations of that picture: the same surface function, called at
@@ -12,7 +13,8 @@
 //
 // Counters in each row: l and d as the plot receives them (d is already halved where parameter
 // entry halves it), D the dot density answered, evaluations the surface calls of one picture,
-// pixel_writes the pixels set by one picture (off-screen ones included).
+// pixel_writes the pixels set by one picture (off-screen ones included), fallbacks the decisions
+// of one picture that the fast path left to the extended type.
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
@@ -136,6 +138,9 @@ void plot_benchmark(benchmark::State& state, const Case& c) {
   }
   benchmark::DoNotOptimize(screen.pixels().data());
   set_counters(state, c);
+  plot::fast_extended_fallbacks = 0;
+  c.build->arithmetic.draw(c.demo, c.input, stores, canvas);
+  state.counters["fallbacks"] = static_cast<double>(plot::fast_extended_fallbacks);
 }
 
 // The same surface at the same points, every result kept from the optimiser.
@@ -174,16 +179,22 @@ int main(int argc, char** argv) {
   benchmark::Initialize(&argc, argv);
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 2;
 
-  Build meshsolo_soft = builds::meshsolo;
+  Build meshsolo_fast_soft = builds::meshsolo, meshsolo_long_double = builds::meshsolo, meshsolo_soft = builds::meshsolo;
+  meshsolo_fast_soft.name = "meshsolo-fast-soft";
+  meshsolo_fast_soft.arithmetic = arithmetic_in<plot::FastExtended<plot::SoftExtended>>;
+  meshsolo_long_double.name = "meshsolo-long-double";
+  meshsolo_long_double.arithmetic = arithmetic_in<long double>;
   meshsolo_soft.name = "meshsolo-soft";
   meshsolo_soft.arithmetic = arithmetic_in<plot::SoftExtended>;
 
   // The cases live as long as the benchmarks that refer to them; reserve so none moves.
   std::vector<Case> cases;
-  cases.reserve(4 * 12 * 2);
+  cases.reserve(6 * 12 * 2);
   bool ok = register_build<plot::Single>(builds::mesh200, cases);
   ok = register_build<plot::Single>(builds::mesh350, cases) && ok;
-  ok = register_build<plot::Extended>(builds::meshsolo, cases) && ok;
+  ok = register_build<plot::FastExtended<plot::Extended>>(builds::meshsolo, cases) && ok;
+  ok = register_build<plot::FastExtended<plot::SoftExtended>>(meshsolo_fast_soft, cases) && ok;
+  ok = register_build<long double>(meshsolo_long_double, cases) && ok;
   ok = register_build<plot::SoftExtended>(meshsolo_soft, cases) && ok;
   if (!ok) return 1;
 

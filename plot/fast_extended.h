@@ -62,15 +62,18 @@ inline thread_local std::uint64_t fast_extended_fallbacks = 0;
 
 namespace fast_detail {
 
-// A value in double and its bound: |v − X| <= e; e == 0 where v is X exactly. A narrow value is
+// A value in double and its bound: |v − X| <= e; e == 0 (exact) where v is X exactly. A narrow value is
 // exact and a float's (a stored value, or a constant that a float holds): the product of two is
 // exact in double. The first pass knows every exact value from the expression itself, so that
-// its tests of e == 0 and narrow fold away and no bound is computed for them.
+// its tests of exact and narrow fold away and no bound is computed for them.
 struct Approx {
   double v;
   double e;
+  bool exact = false;  // e == 0: kept apart so that the first pass's tests of it fold away
   bool narrow = false;
 };
+
+MESH_INLINE Approx exact_value(double v, bool narrow = false) { return {v, 0, true, narrow}; }
 
 inline constexpr double unbounded = std::numeric_limits<double>::infinity();
 // One double rounding (2^-53 of the result) and one extended rounding (2^-64, taken as 2^-63 of
@@ -102,39 +105,39 @@ MESH_INLINE Approx rounded(double v, double carried) { return {v, carried + roun
 template <bool exact>
 MESH_INLINE Approx add(Approx a, Approx b) {
   const double s = a.v + b.v;
-  if (a.e == 0 && b.e == 0) {
+  if (a.exact && b.exact) {
     if constexpr (exact) {
       // The sum's rounding error, exactly (two-sum): none, and the sum is exact in both.
       const double bv = s - a.v;
       const double lost = (a.v - (s - bv)) + (b.v - bv);
-      if (lost == 0) return {s, 0};
+      if (lost == 0) return exact_value(s);
     }
     return {s, rounding_of(s)};
   }
-  if (a.e == 0) return rounded(s, b.e);
-  if (b.e == 0) return rounded(s, a.e);
+  if (a.exact) return rounded(s, b.e);
+  if (b.exact) return rounded(s, a.e);
   return rounded(s, a.e + b.e);
 }
 
-MESH_INLINE Approx negate(Approx a) { return {-a.v, a.e, a.narrow}; }
+MESH_INLINE Approx negate(Approx a) { return {-a.v, a.e, a.exact, a.narrow}; }
 
 template <bool exact>
 MESH_INLINE Approx multiply(Approx a, Approx b) {
   const double p = a.v * b.v;
-  if (a.e == 0 && b.e == 0) {
-    if (a.narrow && b.narrow) return {p, 0};  // at most 48 significant bits, far inside double's range
+  if (a.exact && b.exact) {
+    if (a.narrow && b.narrow) return exact_value(p);  // at most 48 significant bits, far inside double's range
     if constexpr (exact) {
       // Exact when the significant bits fit and the product is neither beyond double's normal
       // range nor a zero that only underflow made.
       const int product_bits = significant_bits(p);
       if (significant_bits(a.v) + significant_bits(b.v) <= 53 &&
           (product_bits != 0 ? product_bits < 64 : a.v == 0 || b.v == 0))
-        return {p, 0};
+        return exact_value(p);
     }
     return {p, rounding_of(p)};
   }
-  if (a.e == 0) return rounded(p, std::fabs(a.v) * b.e);
-  if (b.e == 0) return rounded(p, std::fabs(b.v) * a.e);
+  if (a.exact) return rounded(p, std::fabs(a.v) * b.e);
+  if (b.exact) return rounded(p, std::fabs(b.v) * a.e);
   return rounded(p, std::fabs(a.v) * b.e + std::fabs(b.v) * a.e + a.e * b.e);
 }
 
@@ -145,12 +148,12 @@ MESH_INLINE Approx divide(Approx a, Approx b) {
   const double inverse = 1 / b.v;
   const double q = a.v * inverse;
   const double own = std::fabs(q) * (2 * rounding) + below_normal;
-  if (a.e == 0 && b.e == 0) {
+  if (a.exact && b.exact) {
     if constexpr (exact) {
       // q·b is computed exactly when its significant bits fit: then it is a exactly or q is not
       // the quotient.
       if (significant_bits(q) + significant_bits(b.v) <= 53 && significant_bits(a.v) < 64 && q * b.v == a.v)
-        return {q, 0};
+        return exact_value(q);
     }
     return {q, own};  // infinite, and never decided, for a zero divisor
   }
@@ -158,16 +161,16 @@ MESH_INLINE Approx divide(Approx a, Approx b) {
   // within ea of a and B within eb <= |b|/2 of b.
   const double m = std::fabs(inverse);
   if (!(m >= 0x1p-500 && m <= 0x1p500 && b.e * m <= 0.5)) return {q, unbounded};
-  if (b.e == 0) return {q, a.e * m + own};
+  if (b.exact) return {q, a.e * m + own};
   return {q, (std::fabs(q) * b.e + a.e) * m * (1 + 2 * b.e * m) + own};
 }
 
 template <bool exact>
 MESH_INLINE Approx square_root(Approx a) {
   const double s = std::sqrt(a.v);
-  if (a.e == 0) {
+  if (a.exact) {
     if constexpr (exact) {
-      if (significant_bits(s) <= 26 && significant_bits(a.v) < 64 && s * s == a.v) return {s, 0};
+      if (significant_bits(s) <= 26 && significant_bits(a.v) < 64 && s * s == a.v) return exact_value(s);
     }
     return {s, rounding_of(s)};  // not a number for a negative argument: never decided
   }
@@ -182,22 +185,22 @@ template <bool exact>
 MESH_INLINE Approx cosine(Approx a) {
   if (!(std::fabs(a.v) <= 0x1p16)) return {a.v, unbounded};
   if constexpr (exact) {
-    if (a.e == 0 && a.v == 0) return {1, 0};
+    if (a.exact && a.v == 0) return exact_value(1, true);
   }
   const double c = std::cos(a.v);
   const double own = std::fabs(c) * function_error + below_normal;
-  return {c, a.e == 0 ? own : a.e + own};
+  return {c, a.exact ? own : a.e + own};
 }
 
 template <bool exact>
 MESH_INLINE Approx sine(Approx a) {
   if (!(std::fabs(a.v) <= 0x1p16)) return {a.v, unbounded};
   if constexpr (exact) {
-    if (a.e == 0 && a.v == 0) return a;
+    if (a.exact && a.v == 0) return a;
   }
   const double s = std::sin(a.v);
   const double own = std::fabs(s) * function_error + below_normal;
-  return {s, a.e == 0 ? own : a.e + own};
+  return {s, a.exact ? own : a.e + own};
 }
 
 // |exp a − exp A| <= exp a · (exp(ea) − 1) <= exp a · ea · (1 + 2^-19) for ea <= 2^-20.
@@ -205,24 +208,26 @@ template <bool exact>
 MESH_INLINE Approx exponential(Approx a) {
   if (!(std::fabs(a.v) <= 512 && a.e <= 0x1p-20)) return {a.v, unbounded};
   if constexpr (exact) {
-    if (a.e == 0 && a.v == 0) return {1, 0};
+    if (a.exact && a.v == 0) return exact_value(1, true);
   }
   const double x = std::exp(a.v);
-  if (a.e == 0) return {x, x * function_error + below_normal};
+  if (a.exact) return {x, x * function_error + below_normal};
   return {x, x * (a.e * (1 + 0x1p-19) + function_error) + below_normal};
 }
 
 template <bool exact>
 MESH_INLINE Approx floor_of(Approx a) {
-  if (a.e == 0) return {floor_value(a.v), 0};
+  if (a.exact) return exact_value(floor_value(a.v));
   if (!(std::fabs(a.v) < 0x1p30)) return {a.v, unbounded};
   // Decided when v ± e lies strictly between the whole numbers n and n + 1 (above n: a floor of
   // zero is then +0, as it is for every value above zero). The two gaps, rounded, are still
   // beyond e when beyond e·widen.
-  const double n = floor_value(a.v);
+  // Truncated, and one less below zero: the floor of any value within 2^30 but −0, which has e == 0.
+  const double truncated = static_cast<double>(static_cast<int>(a.v));
+  const double n = truncated > a.v ? truncated - 1 : truncated;
   const double margin = a.e * widen;
   if (a.v - n > margin && (n + 1) - a.v > margin) [[likely]]
-    return {n, 0};
+    return exact_value(n);
   return {n, unbounded};
 }
 
@@ -258,10 +263,10 @@ struct EvaluationOf<A, B> {
 
 template <bool exact, class T>
 MESH_INLINE Approx approx(const T& t) {
-  if constexpr (std::is_same_v<T, float>) return {static_cast<double>(t), 0, true};
+  if constexpr (std::is_same_v<T, float>) return exact_value(static_cast<double>(t), true);
   else if constexpr (Scalar<T>) {
     const double v = static_cast<double>(t);
-    return {v, 0, static_cast<double>(static_cast<float>(v)) == v};  // a literal's folds
+    return exact_value(v, static_cast<double>(static_cast<float>(v)) == v);  // a literal's folds
   } else {
     return t.template approx<exact>();
   }
@@ -283,7 +288,7 @@ struct Expr<FastExtended<X, D>> {
   explicit Expr(float value) : stored(value) {}
   template <bool exact>
   MESH_INLINE fast_detail::Approx approx() const {
-    return {static_cast<double>(stored), 0, true};
+    return fast_detail::exact_value(static_cast<double>(stored), true);
   }
   template <class Y>
   MESH_INLINE Expr<Y> in_extended() const {
@@ -409,7 +414,7 @@ template <bool exact, class T>
 MESH_INLINE bool stores(const T& t, float& f) {
   const Approx a = t.template approx<exact>();
   f = static_cast<float>(a.v);
-  return a.e == 0 ? std::fabs(a.v) <= DBL_MAX : rounds_to(a, f);
+  return a.exact ? std::fabs(a.v) <= DBL_MAX : rounds_to(a, f);
 }
 
 }  // namespace fast_detail
@@ -432,7 +437,7 @@ namespace fast_detail {
 template <bool exact, class A, class B, class Compare>
 MESH_INLINE bool compares(const A& a, const B& b, Compare compare, bool& result) {
   const Approx x = approx<exact>(a), y = approx<exact>(b);
-  if (x.e == 0 && y.e == 0) {
+  if (x.exact && y.exact) {
     result = compare(x.v, y.v);
     return true;
   }

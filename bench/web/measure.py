@@ -10,7 +10,9 @@ usage: bench/web/measure.py [--web-dir build-web] [--native-dir build] [--loads 
   gzip-compressed (level 9)
 - pictures: every picture at the largest densities, the fastest of ten batches, in WebAssembly
   (build-web/bench/picture_times.html) and natively (build/bench/picture_times), one after the
-  other in this run
+  other in this run, with the decisions meshsolo's fast path left to the extended type; then each
+  build's twelve pictures in all, and the goals: meshsolo at most 2 times mesh350 natively, and in
+  WebAssembly at most 3 times mesh350 natively
 - idle: a tab waiting at the first prompt (from 2 s after the load) and at the choice prompt, for
   the given seconds: the time its main thread was busy (DevTools' TaskDuration), the timers and
   animation frames it asked for, and the CPU time of all the browser's processes meanwhile
@@ -156,11 +158,25 @@ def main():
         print('\n## Pictures at the largest densities (fastest of ten batches)\n')
         web = picture_times_web(browser, bench.url + 'picture_times.html')
         native = {(r['build'], r['demo']): r for r in picture_times_native(args.native_dir)}
-        print('| program | demo | l | D | WebAssembly (ms) | native (ms) | ratio |\n|---|---:|---:|---:|---:|---:|---:|')
+        print('| program | demo | l | D | WebAssembly (ms) | native (ms) | ratio | fallbacks (web, native) |\n'
+              '|---|---:|---:|---:|---:|---:|---:|---:|')
         for r in web:
             n = native[(r['build'], r['demo'])]
             print(f'| `{r["build"]}` | {r["demo"]} | {r["l"] or "–"} | {r["D"]} | {r["ms"]:.3f} | {n["ms"]:.3f} | '
-                  f'{r["ms"] / n["ms"]:.2f} |')
+                  f'{r["ms"] / n["ms"]:.2f} | {r.get("fallbacks", 0)}, {n.get("fallbacks", 0)} |')
+        print('\n## The twelve pictures in all\n')
+        print('| program | WebAssembly (ms) | native (ms) | fallbacks (web, native) |\n|---|---:|---:|---:|')
+        web_sum, native_sum = {}, {}
+        for build in dict.fromkeys(r['build'] for r in web):
+            web_sum[build] = sum(r['ms'] for r in web if r['build'] == build)
+            native_sum[build] = sum(r['ms'] for (b, _), r in native.items() if b == build)
+            fallbacks = (sum(r.get('fallbacks', 0) for r in web if r['build'] == build),
+                         sum(r.get('fallbacks', 0) for (b, _), r in native.items() if b == build))
+            print(f'| `{build}` | {web_sum[build]:.3f} | {native_sum[build]:.3f} | {fallbacks[0]}, {fallbacks[1]} |')
+        if 'meshsolo' in web_sum and 'mesh350' in native_sum:
+            print(f'\nmeshsolo natively: {native_sum["meshsolo"] / native_sum["mesh350"]:.2f} times mesh350 natively '
+                  f'(goal: at most 2); in WebAssembly: {web_sum["meshsolo"] / native_sum["mesh350"]:.2f} times '
+                  f'mesh350 natively (goal: at most 3).')
         for build in sorted({b for b, _ in native} - {r['build'] for r in web}):
             print(f'\n{build} is not in the web build; natively its largest picture takes '
                   f'{max(r["ms"] for (b, _), r in native.items() if b == build):.3f} ms.')

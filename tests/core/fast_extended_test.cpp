@@ -94,7 +94,7 @@ Input draw_input(std::mt19937_64& random, const Operation& op) {
   const double v = kind == 1 ? std::round(in_range(random) * 2) / 2 : in_range(random);
   if (kind <= 1) {
     const float f = static_cast<float>(v);
-    return {{static_cast<double>(f), 0, true}, static_cast<long double>(f)};
+    return {fast_detail::exact_value(static_cast<double>(f), true), static_cast<long double>(f)};
   }
   double e;
   switch (kind) {
@@ -131,7 +131,7 @@ TEST_P(FastExtendedBounds, HoldAgainstLongDouble) {
     const Approx r = op.fast(a.approx, b.approx, i % 2 == 1);
     const long double want = op.extended(a.extended, b.extended);
     if (r.e < std::numeric_limits<double>::infinity() && (a.approx.e > 0 || b.approx.e > 0)) ++carried;
-    if (r.e == 0) {
+    if (r.exact) {
       ASSERT_TRUE(static_cast<long double>(r.v) == want || (std::isnan(r.v) && std::isnan(want)))
           << op.name << " claims " << r.v << " exact for " << a.approx.v << ", " << b.approx.v;
       continue;
