@@ -45,16 +45,72 @@ namespace mesh::plot {
 
 namespace extended_detail {
 
-__extension__ typedef unsigned __int128 uint128;
 using std::uint64_t;
-
-constexpr uint128 u128(uint64_t hi, uint64_t lo) { return (static_cast<uint128>(hi) << 64) | lo; }
-constexpr uint128 u128(const uint64_t (&words)[2]) { return u128(words[0], words[1]); }
-constexpr uint64_t high(uint128 v) { return static_cast<uint64_t>(v >> 64); }
-constexpr uint64_t low(uint128 v) { return static_cast<uint64_t>(v); }
 
 constexpr uint64_t top_bit = uint64_t{1} << 63;
 constexpr uint64_t all_ones = ~uint64_t{0};
+
+#if defined(__SIZEOF_INT128__) && !defined(MESH_EXTENDED_WORD_PAIRS)
+__extension__ typedef unsigned __int128 uint128;
+
+constexpr uint128 u128(uint64_t hi, uint64_t lo) { return (static_cast<uint128>(hi) << 64) | lo; }
+constexpr uint64_t high(uint128 v) { return static_cast<uint64_t>(v >> 64); }
+constexpr uint64_t low(uint128 v) { return static_cast<uint64_t>(v); }
+#else
+// Where the compiler has no 128-bit integer (32-bit machines), a pair of 64-bit words with the
+// operations the arithmetic below uses, modulo 2^128 as the built-in type's. (Defining
+// MESH_EXTENDED_WORD_PAIRS chooses it anywhere: the tests check that it gives the same results.)
+class uint128 {
+ public:
+  constexpr uint128() = default;
+  // From any integer, as the built-in type converts: a negative one is taken modulo 2^128.
+  template <std::integral I>
+  constexpr uint128(I v) : lo_(static_cast<uint64_t>(v)) {  // implicit, as the built-in type's
+    if constexpr (std::is_signed_v<I>) hi_ = v < 0 ? all_ones : 0;
+  }
+  static constexpr uint128 words(uint64_t hi, uint64_t lo) {
+    uint128 v;
+    v.hi_ = hi;
+    v.lo_ = lo;
+    return v;
+  }
+  constexpr uint64_t hi() const { return hi_; }
+  constexpr uint64_t lo() const { return lo_; }
+
+  friend constexpr uint128 operator+(uint128 a, uint128 b) {
+    const uint64_t lo = a.lo_ + b.lo_;
+    return words(a.hi_ + b.hi_ + (lo < a.lo_), lo);
+  }
+  friend constexpr uint128 operator-(uint128 a, uint128 b) { return words(a.hi_ - b.hi_ - (a.lo_ < b.lo_), a.lo_ - b.lo_); }
+  friend constexpr uint128 operator&(uint128 a, uint128 b) { return words(a.hi_ & b.hi_, a.lo_ & b.lo_); }
+  friend constexpr uint128 operator|(uint128 a, uint128 b) { return words(a.hi_ | b.hi_, a.lo_ | b.lo_); }
+  friend constexpr uint128 operator~(uint128 v) { return words(~v.hi_, ~v.lo_); }
+  // For 0 <= n < 128.
+  friend constexpr uint128 operator<<(uint128 v, int n) {
+    if (n >= 64) return words(v.lo_ << (n - 64), 0);
+    return words((v.hi_ << n) | ((v.lo_ >> 1) >> (63 - n)), v.lo_ << n);
+  }
+  friend constexpr uint128 operator>>(uint128 v, int n) {
+    if (n >= 64) return words(0, v.hi_ >> (n - 64));
+    return words(v.hi_ >> n, (v.lo_ >> n) | ((v.hi_ << 1) << (63 - n)));
+  }
+  constexpr uint128& operator<<=(int n) { return *this = *this << n; }
+  constexpr uint128& operator-=(uint128 b) { return *this = *this - b; }
+  friend constexpr bool operator==(uint128 a, uint128 b) { return a.hi_ == b.hi_ && a.lo_ == b.lo_; }
+  friend constexpr bool operator<(uint128 a, uint128 b) { return a.hi_ < b.hi_ || (a.hi_ == b.hi_ && a.lo_ < b.lo_); }
+  friend constexpr bool operator>(uint128 a, uint128 b) { return b < a; }
+  friend constexpr bool operator<=(uint128 a, uint128 b) { return !(b < a); }
+  friend constexpr bool operator>=(uint128 a, uint128 b) { return !(a < b); }
+
+ private:
+  uint64_t hi_ = 0, lo_ = 0;
+};
+
+constexpr uint128 u128(uint64_t hi, uint64_t lo) { return uint128::words(hi, lo); }
+constexpr uint64_t high(uint128 v) { return v.hi(); }
+constexpr uint64_t low(uint128 v) { return v.lo(); }
+#endif
+constexpr uint128 u128(const uint64_t (&words)[2]) { return u128(words[0], words[1]); }
 
 // The full product of two 64-bit numbers from four 32-bit products.
 MESH_EXTENDED_FAST constexpr uint128 product_by_halves(uint64_t a, uint64_t b) {
@@ -66,7 +122,7 @@ MESH_EXTENDED_FAST constexpr uint128 product_by_halves(uint64_t a, uint64_t b) {
 
 // The full product of two 64-bit numbers: one instruction where the machine has it.
 MESH_EXTENDED_FAST constexpr uint128 product(uint64_t a, uint64_t b) {
-#if defined(__x86_64__) || defined(__aarch64__)
+#if (defined(__x86_64__) || defined(__aarch64__)) && defined(__SIZEOF_INT128__) && !defined(MESH_EXTENDED_WORD_PAIRS)
   return static_cast<uint128>(a) * b;
 #else
   return product_by_halves(a, b);
