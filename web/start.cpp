@@ -11,12 +11,12 @@
 #include "program/run.h"
 #include MESH_BUILD_HEADER
 
-namespace {
-
 // The page's drawing time, Module.meshDrawTime: each picture spread over so many seconds (0 to
 // 3600; 0 draws at once). The page only sets it (it cannot call the program while the program
-// waits); the program reads it just before each picture.
-EM_JS(double, js_draw_time, (), { return Number(Module["meshDrawTime"]) || 0; });
+// waits); the program reads it just before each picture. The backend's library.js gives it.
+extern "C" double js_draw_time();
+
+namespace {
 
 class PageSettings final : public mesh::RunObserver {
  public:
