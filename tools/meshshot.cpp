@@ -19,6 +19,7 @@
 #include "builds/draw_time.h"
 #include "tools/key_file.h"
 #include "tools/shot.h"
+#include "tools/stop_signals.h"
 
 namespace {
 
@@ -55,12 +56,14 @@ constexpr std::string_view usage =
     "taken, so that a file of any size runs in the same memory.\n"
     "\n"
     "Exit status: 0 after E; 1 after an error report, or when a file or a line of the report cannot be\n"
-    "written or memory runs out; 2 for a bad command line or keys file; 3 when the keys ran out.\n";
+    "written or memory runs out; 2 for a bad command line or keys file; 3 when the keys ran out;\n"
+    "129, 130 or 143 when SIGHUP, SIGINT or SIGTERM stopped it (128 plus the signal's number), its\n"
+    "temporary files removed and each screen's files all there or none.\n";
 
 // A bad command line: one line saying what is wrong and where the usage is.
 int bad_usage(std::string_view problem) {
   std::cerr << "meshshot: " << problem << " (try meshshot --help)\n";
-  return mesh::shot_bad_usage;
+  return mesh::exit_status::bad_usage;
 }
 
 // A whole number from 1 to `largest`, in figures only.
@@ -89,10 +92,10 @@ std::optional<std::pair<int, int>> parse_display_size(std::string_view text) {
 int print(std::string_view text) {
   errno = 0;
   std::cout << text << std::flush;
-  if (std::cout) return 0;
+  if (std::cout) return mesh::exit_status::exited;
   std::cerr << "meshshot: cannot write to stdout: " << (errno != 0 ? std::strerror(errno) : "the write failed")
             << '\n';
-  return mesh::shot_error_stop;
+  return mesh::exit_status::error_stop;
 }
 
 int shoot(int argc, char** argv) {
@@ -184,17 +187,21 @@ int main(int argc, char** argv) {
   reserve = std::malloc(64 * 1024);
   if (reserve == nullptr) {
     std::fputs("meshshot: out of memory\n", stderr);
-    return mesh::shot_error_stop;
+    return mesh::exit_status::error_stop;
   }
   std::set_new_handler(out_of_memory);
   // A report line that cannot be written is an error that meshshot reports: a reader that has
   // gone (SIGPIPE) or a file size limit (SIGXFSZ) must not end it without a word.
   std::signal(SIGPIPE, SIG_IGN);
   std::signal(SIGXFSZ, SIG_IGN);
+  mesh::catch_stop_signals();
   try {
     return shoot(argc, argv);
   } catch (const std::bad_alloc&) {
     std::cerr << "meshshot: out of memory\n";
-    return mesh::shot_error_stop;
+    return mesh::exit_status::error_stop;
+  } catch (const mesh::ConsoleStop& stop) {  // a stop signal before the run, waiting for a keys file
+    std::cerr << "meshshot: " << stop.report << '\n';
+    return stop.status;
   }
 }

@@ -31,8 +31,9 @@ class PageSettings final : public mesh::RunObserver {
 
 }  // namespace
 
-// Runs the program on the page's canvas until E ends it (status 0) or an error report stops it
-// (status 1, after a key). It can be run again, from the start, once it is over.
+// Runs the program on the page's canvas until E ends it (exit_status::exited) or an error report
+// stops it (exit_status::error_stop, after a key). It can be run again, from the start, once it is
+// over.
 extern "C" EMSCRIPTEN_KEEPALIVE int mesh_run() {
   const mesh::Build& build = mesh::builds::MESH_BUILD;
   try {
@@ -41,13 +42,13 @@ extern "C" EMSCRIPTEN_KEEPALIVE int mesh_run() {
       mesh::Console console(build.mode, backend);
       PageSettings settings;
       mesh::run_program(build, console, &settings, settings.pace);
-      return 0;
+      return mesh::exit_status::exited;
     } catch (const mesh::ConsoleStop& stop) {
       return stop.status;
     }
   } catch (const std::exception& e) {
     std::fprintf(stderr, "%.*s: stopped by an internal error: %s\n", static_cast<int>(build.name.size()),
                  build.name.data(), e.what());
-    return 1;
+    return mesh::exit_status::error_stop;
   }
 }
