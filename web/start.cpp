@@ -5,8 +5,16 @@
 
 #include <cstdio>
 #include <exception>
+#include <optional>
+#include <span>
+#include <stdexcept>
+#include <string>
+#include <vector>
 
 #include "console/console.h"
+#include "console/key_script.h"
+#include "console/palette.h"
+#include "console/replay.h"
 #include "console/web/web.h"
 #include "program/run.h"
 #include MESH_BUILD_HEADER
@@ -18,28 +26,94 @@ namespace {
 // waits); the program reads it just before each picture.
 EM_JS(double, js_draw_time, (), { return Number(Module["meshDrawTime"]) || 0; });
 
+// The keys to replay at the start of the run, Module.meshReplay: a key script (a link's ?keys=),
+// taken once.
+// clang-format off
+EM_JS(int, js_replay_length, (), { return lengthBytesUTF8(String(Module["meshReplay"] || "")); });
+EM_JS(void, js_replay_copy, (char* out, int size), {
+  stringToUTF8(String(Module["meshReplay"] || ""), out, size);
+  Module["meshReplay"] = "";
+});
+// The keys the program has taken in this run, Module.meshKeys, as a key script of at most
+// Module.meshLongestKeys characters makes a link; Module.meshRefused says why the keys to replay
+// were refused, when they were.
+EM_JS(void, js_keys_begin, (int longest), {
+  Module["meshKeys"] = "";
+  Module["meshLongestKeys"] = longest;
+  Module["meshRefused"] = "";
+});
+EM_JS(void, js_key_taken, (const char* key), { Module["meshKeys"] += UTF8ToString(key); });
+EM_JS(void, js_keys_refused, (const char* problem), { Module["meshRefused"] = UTF8ToString(problem); });
+// The screen of this run, for saving it: Module.meshScreen, {pixels: where its colour numbers
+// stand in the module's memory, row by row, width, height, palette: [[r, g, b], ...]}; and the
+// picture it shows, Module.meshPicture, {demo, values: [l (where asked), D, angle] as the picture
+// was drawn with them, or null while the questions are asked}.
+EM_JS(void, js_screen, (const void* pixels, int width, int height, const void* palette, int colours), {
+  const rgb = HEAPU8.subarray(palette, palette + 3 * colours);
+  Module["meshScreen"] = {pixels, width, height, palette: Array.from({length: colours}, (_, i) => [rgb[3 * i], rgb[3 * i + 1], rgb[3 * i + 2]])};
+});
+EM_JS(void, js_picture, (int demo, int values, double line, double dot, double angle), {
+  Module["meshPicture"] = {demo, values: values === 0 ? null : values === 3 ? [line, dot, angle] : [dot, angle]};
+});
+// clang-format on
+
+// The status of a run that never began: its keys to replay were refused.
+constexpr int keys_refused = 2;
+
 class PageSettings final : public mesh::RunObserver {
  public:
-  void parameters_entered(int, const mesh::SurfaceParameters&) override {
-    const double seconds = js_draw_time();
+  explicit PageSettings(const mesh::ReplayBackend& replay) : replay_(replay) {}
+  void run_started(int demo) override { js_picture(demo, 0, 0, 0, 0); }
+  // A replayed picture is drawn at once; from the last replayed key on, at the page's pace.
+  void parameters_entered(int demo, const mesh::SurfaceParameters& p) override {
+    js_picture(demo, p.line_density_asked ? 3 : 2, static_cast<double>(p.line_density),
+               static_cast<double>(p.dot_density), static_cast<double>(p.angle_degrees));
+    const double seconds = replay_.replaying() ? 0.0 : js_draw_time();
     pace.seconds = seconds >= 0 && seconds <= 3600 ? static_cast<float>(seconds) : 0.0f;
   }
   // A frame a refresh of the display: the canvas is painted whenever the program waits, and a
   // slow drawing waits each frame.
   mesh::DrawingPace pace;
+
+ private:
+  const mesh::ReplayBackend& replay_;
 };
+
+// The keys to replay; nothing, with the reason told to the page, when they are refused.
+std::optional<std::vector<mesh::Key>> keys_to_replay() {
+  std::string script(static_cast<std::size_t>(js_replay_length()) + 1, '\0');
+  js_replay_copy(script.data(), static_cast<int>(script.size()));
+  script.pop_back();
+  try {
+    return mesh::link_keys(script);
+  } catch (const std::invalid_argument& e) {
+    js_keys_refused(e.what());
+    return std::nullopt;
+  }
+}
 
 }  // namespace
 
-// Runs the program on the page's canvas until E ends it (status 0) or an error report stops it
-// (status 1, after a key). It can be run again, from the start, once it is over.
+// Runs the program on the page's canvas, after the keys to replay, until E ends it (status 0) or
+// an error report stops it (status 1, after a key); keys to replay that are refused end it before
+// it begins (status 2). It can be run again, from the start, once it is over.
 extern "C" EMSCRIPTEN_KEEPALIVE int mesh_run() {
   const mesh::Build& build = mesh::builds::MESH_BUILD;
   try {
+    js_keys_begin(static_cast<int>(mesh::longest_link_script));
+    std::optional<std::vector<mesh::Key>> replay = keys_to_replay();
+    if (!replay) return keys_refused;
     mesh::WebBackend backend(build.mode, std::string(build.name));
+    mesh::ReplayBackend replaying(backend, std::move(*replay),
+                                  [](std::string_view key) { js_key_taken(std::string(key).c_str()); });
     try {
-      mesh::Console console(build.mode, backend);
-      PageSettings settings;
+      mesh::Console console(build.mode, replaying);
+      const mesh::Screen& screen = console.screen();
+      const std::span<const mesh::Rgb> colours = mesh::palette(build.mode.colours);
+      static_assert(sizeof(mesh::Rgb) == 3);
+      js_screen(screen.pixels().data(), screen.width(), screen.height(), colours.data(),
+                static_cast<int>(colours.size()));
+      PageSettings settings(replaying);
       mesh::run_program(build, console, &settings, settings.pace);
       return 0;
     } catch (const mesh::ConsoleStop& stop) {
