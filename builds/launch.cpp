@@ -8,6 +8,7 @@
 #include <string>
 #include <string_view>
 
+#include "builds/draw_time.h"
 #include "console/console.h"
 #include "console/window/signal_watch.h"
 #include "console/window/window.h"
@@ -18,18 +19,7 @@ namespace mesh::builds {
 namespace {
 
 constexpr int bad_usage_status = 2;
-constexpr double longest_draw_time = 3600;  // seconds
-
 void say(std::string_view program, std::string_view text) { std::cerr << program << ": " << text << std::endl; }
-
-// The seconds of --draw-time: a number from 0 to an hour.
-std::optional<float> draw_time(const std::string& text) {
-  char* end = nullptr;
-  const double seconds = std::strtod(text.c_str(), &end);
-  if (text.empty() || end != text.c_str() + text.size() || !(seconds >= 0 && seconds <= longest_draw_time))
-    return std::nullopt;
-  return static_cast<float>(seconds);
-}
 
 }  // namespace
 
@@ -66,7 +56,7 @@ int launch(const Build& build, int argc, char** argv, LaunchOptions options) {
       } else {
         value = arg.substr(arg.find('=') + 1);
       }
-      const std::optional<float> seconds = draw_time(value);
+      const std::optional<float> seconds = parse_draw_time(value);
       if (!seconds) return refuse("the draw time is a number of seconds from 0 to 3600, not " + value);
       pace.seconds = *seconds;
       continue;

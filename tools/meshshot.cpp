@@ -16,6 +16,7 @@
 #include <utility>
 
 #include "builds/all.h"
+#include "builds/draw_time.h"
 #include "tools/key_file.h"
 #include "tools/shot.h"
 
@@ -112,6 +113,7 @@ int shoot(int argc, char** argv) {
       request.build = mesh::builds::find(value);
       if (request.build == nullptr) return bad_usage("the build is mesh200, mesh350 or meshsolo, not " + value);
     } else if (arg == "--out") {
+      if (value.empty()) return bad_usage("--out needs the name of a directory, not an empty one");
       request.out_dir = value;
     } else if (arg == "--shape") {
       if (value == "native") {
@@ -122,11 +124,9 @@ int shoot(int argc, char** argv) {
         return bad_usage("the shape is native or display, not " + value);
       }
     } else if (arg == "--draw-time") {
-      char* end = nullptr;
-      const double seconds = std::strtod(value.c_str(), &end);
-      if (value.empty() || end != value.c_str() + value.size() || !(seconds >= 0 && seconds <= 3600))
-        return bad_usage("the draw time is a number of seconds from 0 to 3600, not " + value);
-      request.draw_seconds = static_cast<float>(seconds);
+      const std::optional<float> seconds = mesh::builds::parse_draw_time(value);
+      if (!seconds) return bad_usage("the draw time is a number of seconds from 0 to 3600, not " + value);
+      request.draw_seconds = *seconds;
     } else if (arg == "--animate") {
       const auto fps = parse_whole(value, mesh::ShotRequest::fastest_animation);
       if (!fps)
@@ -142,6 +142,8 @@ int shoot(int argc, char** argv) {
       display_size = size;
     } else {
       if (script || keys_file) return bad_usage("give the keys once, with --keys or --keys-file");
+      if (arg == "--keys-file" && value.empty())
+        return bad_usage("--keys-file needs the name of a file, not an empty one");
       (arg == "--keys" ? script : keys_file) = value;
     }
   }

@@ -19,43 +19,24 @@
 #include "program/run.h"
 #include MESH_BUILD_HEADER
 
-namespace {
-
 // The page's drawing time, Module.meshDrawTime: each picture spread over so many seconds (0 to
 // 3600; 0 draws at once). The page only sets it (it cannot call the program while the program
-// waits); the program reads it just before each picture.
-EM_JS(double, js_draw_time, (), { return Number(Module["meshDrawTime"]) || 0; });
+// waits); the program reads it just before each picture. The backend's library.js gives it.
+extern "C" double js_draw_time();
 
-// The keys to replay at the start of the run, Module.meshReplay: a key script (a link's ?keys=),
-// taken once.
-// clang-format off
-EM_JS(int, js_replay_length, (), { return lengthBytesUTF8(String(Module["meshReplay"] || "")); });
-EM_JS(void, js_replay_copy, (char* out, int size), {
-  stringToUTF8(String(Module["meshReplay"] || ""), out, size);
-  Module["meshReplay"] = "";
-});
-// The keys the program has taken in this run, Module.meshKeys, as a key script of at most
-// Module.meshLongestKeys characters makes a link; Module.meshRefused says why the keys to replay
-// were refused, when they were.
-EM_JS(void, js_keys_begin, (int longest), {
-  Module["meshKeys"] = "";
-  Module["meshLongestKeys"] = longest;
-  Module["meshRefused"] = "";
-});
-EM_JS(void, js_key_taken, (const char* key), { Module["meshKeys"] += UTF8ToString(key); });
-EM_JS(void, js_keys_refused, (const char* problem), { Module["meshRefused"] = UTF8ToString(problem); });
-// The screen of this run, for saving it: Module.meshScreen, {pixels: where its colour numbers
-// stand in the module's memory, row by row, width, height, palette: [[r, g, b], ...]}; and the
-// picture it shows, Module.meshPicture, {demo, values: [l (where asked), D, angle] as the picture
-// was drawn with them, or null while the questions are asked}.
-EM_JS(void, js_screen, (const void* pixels, int width, int height, const void* palette, int colours), {
-  const rgb = HEAPU8.subarray(palette, palette + 3 * colours);
-  Module["meshScreen"] = {pixels, width, height, palette: Array.from({length: colours}, (_, i) => [rgb[3 * i], rgb[3 * i + 1], rgb[3 * i + 2]])};
-});
-EM_JS(void, js_picture, (int demo, int values, double line, double dot, double angle), {
-  Module["meshPicture"] = {demo, values: values === 0 ? null : values === 3 ? [line, dot, angle] : [dot, angle]};
-});
-// clang-format on
+// The page's side of the run, in library.js: the keys to replay, the keys taken, the screen and
+// its picture (see there).
+extern "C" {
+int js_replay_length();
+void js_replay_copy(char* out, int size);
+void js_keys_begin(int longest);
+void js_key_taken(const char* key);
+void js_keys_refused(const char* problem);
+void js_screen(const void* pixels, int width, int height, const void* palette, int colours);
+void js_picture(int demo, int values, double line, double dot, double angle);
+}
+
+namespace {
 
 // The status of a run that never began: its keys to replay were refused.
 constexpr int keys_refused = 2;

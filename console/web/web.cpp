@@ -10,167 +10,23 @@
 #include "console/palette.h"
 #include "console/web/keys.h"
 
-// The page's side of the backend: `Module.meshConsole`, made afresh for each run of the program.
-//   state   what the program waits for: "running" (it runs, or has not begun to wait), "key" (a
-//           key, with no deadline: a prompt or the choice), "key-until" (a key or a deadline),
-//           "pause" (a deadline; keys are kept for later), "report" (a key after an error
-//           report), "ended" (the run is over)
-//   waits   how many waits have begun
-//   keys    the names of the keys heard and not yet taken into the keyboard buffer
-//   heard   how many key presses the program has been given in all
-//   cursor  the text cursor the canvas shows: {visible, row, column}
-//   tones   every tone asked for: {frequency, ticks, seconds, clock (the program's clock, seconds
-//           since midnight), time (performance.now() in seconds)}
-//   report  the last error report
-//   firstKeyWait  performance.now() when the program first waited for a key (the first prompt)
-//   resized()  the page calls it when the canvas has a new size on the page
-//   onchange   called with the console whenever its state changes: Module.onConsoleChange, if
-//              the page gives one
-// The sound is the module's, for all runs: `Module.meshAudio`, the AudioContext, made at the
-// first key press (browsers allow sound only after one) and running only while a tone sounds.
-// A wait is a Promise that a key press, the one timer of its deadline or resized() resolves; no
-// timer runs while the program waits without a deadline.
+// The page's side of the backend, `Module.meshConsole`, is library.js, linked with --js-library.
+extern "C" {
+void js_attach(const char* name, const char* key_names);
+void js_detach();
+int js_take_key(char* out, int size);  // the next key name heard; its length, or -1 when none is left
+double js_seconds_since_midnight();
+void js_fit_canvas(int* width, int* height);
+void js_paint(const void* rgba, int width, int height, int x, int y, int w, int h);
+void js_cursor(int visible, int row, int column, int x, int y, int w, int h, int r, int g, int b);
+void js_tone(double frequency, double ticks, double seconds, double clock);
+void js_report(const char* name, const char* report);
+}
 
-// clang-format off
-EM_JS(void, js_attach, (const char* name, const char* key_names), {
-  const canvas = Module["canvas"];
-  const named = new Set(UTF8ToString(key_names).split(" ").filter((n) => n));
-  const c = {
-    name: UTF8ToString(name), canvas, context: canvas.getContext("2d", {alpha: false}),
-    state: "running", waits: 0, keys: [], heard: 0, tones: [], report: "", firstKeyWait: null,
-    cursor: {visible: false, row: 0, column: 0},
-    oscillator: null, pending: null, timer: null, onchange: Module["onConsoleChange"] || null,
-  };
-  c.setState = (state) => {
-    c.state = state;
-    if (c.onchange) c.onchange(c);
-  };
-  c.wait = (ms, keys, state) => new Promise((resolve) => {
-    c.pending = {resolve, keys};
-    if (ms >= 0) c.timer = setTimeout(() => c.wake(0), ms);
-    ++c.waits;
-    if (state === "key" && c.firstKeyWait === null) c.firstKeyWait = performance.now();
-    c.setState(state);
-  });
-  c.wake = (reason) => {
-    const pending = c.pending;
-    if (!pending) return;
-    if (c.timer !== null) clearTimeout(c.timer);
-    c.timer = null;
-    c.pending = null;
-    c.setState("running");
-    pending.resolve(reason);
-  };
-  c.resized = () => c.wake(2);
-  c.onkey = (event) => {
-    if (event.defaultPrevented || event.ctrlKey || event.metaKey || event.isComposing) return;
-    const key = event.key;
-    const takes = key.length === 1 ? key >= " " && key <= "~" : named.has(key);
-    if (!takes) return;
-    event.preventDefault();
-    if (event.isTrusted && !Module["meshAudio"] && typeof AudioContext !== "undefined") {
-      Module["meshAudio"] = new AudioContext();
-      Module["meshAudio"].suspend();  // until a tone sounds
-      c.setState(c.state);
-    }
-    c.keys.push(key);
-    ++c.heard;
-    if (c.pending && c.pending.keys) c.wake(1);
-  };
-  canvas.addEventListener("keydown", c.onkey);
-  Module["meshConsole"] = c;
-});
-
-EM_JS(void, js_detach, (), {
-  const c = Module["meshConsole"];
-  c.canvas.removeEventListener("keydown", c.onkey);
-  if (c.oscillator) {
-    c.oscillator.stop();
-    Module["meshAudio"].suspend();
-  }
-  c.oscillator = null;
-  c.setState("ended");
-});
-
+// Asyncify suspends the program only in the imports it knows to wait, as this one is declared.
 EM_ASYNC_JS(int, js_wait, (double milliseconds, int keys, const char* state), {
   return await Module["meshConsole"].wait(milliseconds, keys, UTF8ToString(state));
 });
-
-// The next key name heard, written to `out`; its length, or -1 when none is left.
-EM_JS(int, js_take_key, (char* out, int size), {
-  const key = Module["meshConsole"].keys.shift();
-  if (key === undefined) return -1;
-  stringToUTF8(key, out, size);
-  return lengthBytesUTF8(key);
-});
-
-EM_JS(double, js_seconds_since_midnight, (), {
-  const now = new Date();
-  return (now.getHours() * 60 + now.getMinutes()) * 60 + now.getSeconds() + now.getMilliseconds() / 1000;
-});
-
-// The canvas's backing store takes the size in device pixels that the canvas has on the page.
-EM_JS(void, js_fit_canvas, (int* width, int* height), {
-  const canvas = Module["meshConsole"].canvas;
-  const box = canvas.getBoundingClientRect();
-  const scale = window.devicePixelRatio || 1;
-  const w = Math.max(1, Math.round(box.width * scale));
-  const h = Math.max(1, Math.round(box.height * scale));
-  if (canvas.width !== w) canvas.width = w;
-  if (canvas.height !== h) canvas.height = h;
-  HEAP32[width >> 2] = w;
-  HEAP32[height >> 2] = h;
-});
-
-EM_JS(void, js_paint, (const void* rgba, int width, int height, int x, int y, int w, int h), {
-  const pixels = new Uint8ClampedArray(HEAPU8.buffer, rgba, width * height * 4);
-  Module["meshConsole"].context.putImageData(new ImageData(pixels, width, height), 0, 0, x, y, w, h);
-});
-
-EM_JS(void, js_cursor, (int visible, int row, int column, int x, int y, int w, int h, int r, int g, int b), {
-  const c = Module["meshConsole"];
-  c.cursor = {visible: !!visible, row, column};
-  if (!visible) return;
-  c.context.fillStyle = "rgb(" + r + "," + g + "," + b + ")";
-  c.context.fillRect(x, y, w, h);
-});
-
-// A tone lasts the whole cycles that cover its duration, as the window's speaker plays it; a new
-// tone takes over from one still sounding. The audio runs only while a tone sounds.
-EM_JS(void, js_tone, (double frequency, double ticks, double seconds, double clock), {
-  const c = Module["meshConsole"];
-  c.tones.push({frequency, ticks, seconds, clock, time: performance.now() / 1000});
-  const audio = Module["meshAudio"];
-  if (!audio) return;
-  if (c.oscillator) {
-    c.oscillator.onended = null;
-    c.oscillator.stop();
-    c.oscillator = null;
-  }
-  if (!(frequency >= 20 && frequency <= 20000 && seconds > 0)) {
-    audio.suspend();
-    return;
-  }
-  const oscillator = new OscillatorNode(audio, {type: "square", frequency: Math.round(frequency)});
-  oscillator.connect(new GainNode(audio, {gain: 0.1})).connect(audio.destination);
-  audio.resume();
-  const at = audio.currentTime;
-  oscillator.start(at);
-  oscillator.stop(at + Math.ceil(seconds * Math.round(frequency)) / Math.round(frequency));
-  oscillator.onended = () => {
-    if (c.oscillator !== oscillator) return;
-    c.oscillator = null;
-    audio.suspend();
-  };
-  c.oscillator = oscillator;
-});
-
-EM_JS(void, js_report, (const char* name, const char* report), {
-  const c = Module["meshConsole"];
-  c.report = UTF8ToString(report);
-  console.error(UTF8ToString(name) + ": " + c.report);
-});
-// clang-format on
 
 namespace mesh {
 

@@ -5,7 +5,7 @@
 // browser until a key, the deadline's one timer or a new canvas size wakes it, so a page waiting
 // at a prompt runs nothing at all.
 //
-// The page's side lives on the module as `Module.meshConsole` (see web.cpp): the state the
+// The page's side lives on the module as `Module.meshConsole` (see library.js): the state the
 // program waits in, the keys not yet taken, and every tone asked for, for the page and its tests.
 #include <chrono>
 #include <cstdint>
@@ -22,8 +22,8 @@ namespace mesh {
 
 class WebBackend final : public Backend {
  public:
-  // Takes the keys of `Module.canvas`, the page's canvas, from now on; `name` is the program's
-  // name, which starts its reports in the browser's console.
+  // Draws on `Module.canvas`, the page's canvas, and takes the keys the page hands it from now
+  // on; `name` is the program's name, which starts its reports in the browser's console.
   WebBackend(const ScreenMode& mode, std::string name);
   ~WebBackend() override;
   WebBackend(const WebBackend&) = delete;

@@ -23,7 +23,7 @@ Result run(const std::string& program, const std::string& args) {
   const fs::path dir = fs::temp_directory_path() / ("mesh-command-line-" + std::to_string(::getpid()));
   fs::create_directories(dir);
   const Result r =
-      mesh::testing_support::run_command("env -u DISPLAY -u WAYLAND_DISPLAY " + program + " " + args + " </dev/null", dir);
+      mesh::testing_support::run_command("env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER " + program + " " + args + " </dev/null", dir);
   fs::remove_all(dir);
   return r;
 }
@@ -71,6 +71,19 @@ TEST(CommandLine, AnythingElseIsRefusedInOneLine) {
       {"--draw-time 3601", "the draw time is a number of seconds from 0 to 3600, not 3601"},
       {"--draw-time nan", "the draw time is a number of seconds from 0 to 3600, not nan"},
       {"--draw-time 2s", "the draw time is a number of seconds from 0 to 3600, not 2s"},
+      // The seconds are a plain decimal number: no blank, sign, exponent or hexadecimal form.
+      {"--draw-time ' 5'", "the draw time is a number of seconds from 0 to 3600, not  5"},
+      {"--draw-time '5 '", "the draw time is a number of seconds from 0 to 3600, not 5 "},
+      {"--draw-time +5", "the draw time is a number of seconds from 0 to 3600, not +5"},
+      {"--draw-time -0", "the draw time is a number of seconds from 0 to 3600, not -0"},
+      {"--draw-time 0x10", "the draw time is a number of seconds from 0 to 3600, not 0x10"},
+      {"--draw-time 0x1p-149", "the draw time is a number of seconds from 0 to 3600, not 0x1p-149"},
+      {"--draw-time 1e3", "the draw time is a number of seconds from 0 to 3600, not 1e3"},
+      {"--draw-time inf", "the draw time is a number of seconds from 0 to 3600, not inf"},
+      {"--draw-time .", "the draw time is a number of seconds from 0 to 3600, not ."},
+      {"--draw-time 1.2.3", "the draw time is a number of seconds from 0 to 3600, not 1.2.3"},
+      {"--draw-time 3600.5", "the draw time is a number of seconds from 0 to 3600, not 3600.5"},
+      {"--draw-time ''", "the draw time is a number of seconds from 0 to 3600, not "},
   };
   for (const Program& p : programs) {
     const std::string name = p.name;
@@ -79,6 +92,18 @@ TEST(CommandLine, AnythingElseIsRefusedInOneLine) {
       EXPECT_EQ(r.status, 2) << name << ' ' << c.args;
       EXPECT_EQ(r.err, name + ": " + c.reason + " (try " + name + " --help)\n") << c.args;
       EXPECT_EQ(r.out, "") << name << ' ' << c.args;
+    }
+  }
+}
+
+// Plain decimal seconds are taken: with no display to open, the program then stops for want of a
+// window (status 1), not for its command line (status 2).
+TEST(CommandLine, DecimalDrawTimesAreTaken) {
+  for (const Program& p : programs) {
+    for (const char* seconds : {"0", "5", "2.5", ".5", "5.", "0005", "3600", "3600.000"}) {
+      const Result r = run(p.path, std::string("--draw-time ") + seconds);
+      EXPECT_EQ(r.status, 1) << p.name << ' ' << seconds << ": " << r.err;
+      EXPECT_NE(r.err.find("cannot open a window"), std::string::npos) << p.name << ' ' << seconds << ": " << r.err;
     }
   }
 }

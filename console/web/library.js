@@ -1,0 +1,167 @@
+// The page's side of the web backend, linked into each program with --js-library: the functions
+// web.cpp declares extern "C" (and the one wait it declares itself, as emscripten's Asyncify needs).
+//
+// `Module.meshConsole`, made afresh for each run of the program, is what the page and its tests see:
+//   state   what the program waits for: "running" (it runs, or has not begun to wait), "key" (a
+//           key, with no deadline: a prompt or the choice), "key-until" (a key or a deadline),
+//           "pause" (a deadline; keys are kept for later), "report" (a key after an error
+//           report), "ended" (the run is over)
+//   waits   how many waits have begun
+//   keys    the names of the keys heard and not yet taken into the keyboard buffer
+//   heard   how many key presses the program has been given in all
+//   cursor  the text cursor the canvas shows: {visible, row, column}
+//   tones   every tone asked for: {frequency, ticks, seconds, clock (the program's clock, seconds
+//           since midnight), time (performance.now() in seconds)}
+//   report  the last error report
+//   firstKeyWait  performance.now() when the program first waited for a key (the first prompt)
+//   takes(key)    whether the program takes a key of that name (KeyboardEvent.key) now
+//   press(key, gesture)  hands the program a key it takes; `gesture`: the user pressed it, so
+//                 the page may start its sound
+//   resized()  the page calls it when the canvas has a new size on the page
+//   onchange   called with the console whenever its state changes: Module.onConsoleChange, if
+//              the page gives one
+// The page hears the keys itself and hands the program those it is to have (press): the
+// backend listens to nothing.
+// The sound is the module's, for all runs: `Module.meshAudio`, the AudioContext, made at the
+// first key pressed by the user (browsers allow sound only after one) and running only while a
+// tone sounds. A wait is a Promise that a key press, the one timer of its deadline or resized()
+// resolves; no timer runs while the program waits without a deadline.
+
+mergeInto(LibraryManager.library, {
+  js_attach: function(name, keyNames) {
+    const canvas = Module["canvas"];
+    const named = new Set(UTF8ToString(keyNames).split(" ").filter((n) => n));
+    const c = {
+      name: UTF8ToString(name), canvas, context: canvas.getContext("2d", {alpha: false}),
+      state: "running", waits: 0, keys: [], heard: 0, tones: [], report: "", firstKeyWait: null,
+      cursor: {visible: false, row: 0, column: 0}, attached: true,
+      oscillator: null, pending: null, timer: null, onchange: Module["onConsoleChange"] || null,
+    };
+    c.setState = (state) => {
+      c.state = state;
+      if (c.onchange) c.onchange(c);
+    };
+    c.wait = (ms, keys, state) => new Promise((resolve) => {
+      c.pending = {resolve, keys};
+      if (ms >= 0) c.timer = setTimeout(() => c.wake(0), ms);
+      ++c.waits;
+      if (state === "key" && c.firstKeyWait === null) c.firstKeyWait = performance.now();
+      c.setState(state);
+    });
+    c.wake = (reason) => {
+      const pending = c.pending;
+      if (!pending) return;
+      if (c.timer !== null) clearTimeout(c.timer);
+      c.timer = null;
+      c.pending = null;
+      c.setState("running");
+      pending.resolve(reason);
+    };
+    c.resized = () => c.wake(2);
+    c.takes = (key) => c.attached && (key.length === 1 ? key >= " " && key <= "~" : named.has(key));
+    c.press = (key, gesture) => {
+      if (!c.takes(key)) return;
+      if (gesture && !Module["meshAudio"] && typeof AudioContext !== "undefined") {
+        Module["meshAudio"] = new AudioContext();
+        Module["meshAudio"].suspend();  // until a tone sounds
+        c.setState(c.state);
+      }
+      c.keys.push(key);
+      ++c.heard;
+      if (c.pending && c.pending.keys) c.wake(1);
+    };
+    Module["meshConsole"] = c;
+  },
+
+  js_detach: function() {
+    const c = Module["meshConsole"];
+    c.attached = false;
+    if (c.oscillator) {
+      c.oscillator.stop();
+      Module["meshAudio"].suspend();
+    }
+    c.oscillator = null;
+    c.setState("ended");
+  },
+
+  // The next key name heard, written to `out`; its length, or -1 when none is left.
+  js_take_key: function(out, size) {
+    const key = Module["meshConsole"].keys.shift();
+    if (key === undefined) return -1;
+    stringToUTF8(key, out, size);
+    return lengthBytesUTF8(key);
+  },
+
+  js_seconds_since_midnight: function() {
+    const now = new Date();
+    return (now.getHours() * 60 + now.getMinutes()) * 60 + now.getSeconds() + now.getMilliseconds() / 1000;
+  },
+
+  // The canvas's backing store takes the size in device pixels that the canvas has on the page
+  // (the page chooses that size: see its fit).
+  js_fit_canvas: function(width, height) {
+    const canvas = Module["meshConsole"].canvas;
+    const box = canvas.getBoundingClientRect();
+    const scale = window.devicePixelRatio || 1;
+    const w = Math.max(1, Math.round(box.width * scale));
+    const h = Math.max(1, Math.round(box.height * scale));
+    if (canvas.width !== w) canvas.width = w;
+    if (canvas.height !== h) canvas.height = h;
+    HEAP32[width >> 2] = w;
+    HEAP32[height >> 2] = h;
+  },
+
+  js_paint: function(rgba, width, height, x, y, w, h) {
+    const pixels = new Uint8ClampedArray(HEAPU8.buffer, rgba, width * height * 4);
+    Module["meshConsole"].context.putImageData(new ImageData(pixels, width, height), 0, 0, x, y, w, h);
+  },
+
+  js_cursor: function(visible, row, column, x, y, w, h, r, g, b) {
+    const c = Module["meshConsole"];
+    c.cursor = {visible: !!visible, row, column};
+    if (!visible) return;
+    c.context.fillStyle = "rgb(" + r + "," + g + "," + b + ")";
+    c.context.fillRect(x, y, w, h);
+  },
+
+  // A tone lasts the whole cycles that cover its duration, as the window's speaker plays it; a
+  // new tone takes over from one still sounding. The audio runs only while a tone sounds.
+  js_tone: function(frequency, ticks, seconds, clock) {
+    const c = Module["meshConsole"];
+    c.tones.push({frequency, ticks, seconds, clock, time: performance.now() / 1000});
+    const audio = Module["meshAudio"];
+    if (!audio) return;
+    if (c.oscillator) {
+      c.oscillator.onended = null;
+      c.oscillator.stop();
+      c.oscillator = null;
+    }
+    if (!(frequency >= 20 && frequency <= 20000 && seconds > 0)) {
+      audio.suspend();
+      return;
+    }
+    const oscillator = new OscillatorNode(audio, {type: "square", frequency: Math.round(frequency)});
+    oscillator.connect(new GainNode(audio, {gain: 0.1})).connect(audio.destination);
+    audio.resume();
+    const at = audio.currentTime;
+    oscillator.start(at);
+    oscillator.stop(at + Math.ceil(seconds * Math.round(frequency)) / Math.round(frequency));
+    oscillator.onended = () => {
+      if (c.oscillator !== oscillator) return;
+      c.oscillator = null;
+      audio.suspend();
+    };
+    c.oscillator = oscillator;
+  },
+
+  js_report: function(name, report) {
+    const c = Module["meshConsole"];
+    c.report = UTF8ToString(report);
+    console.error(UTF8ToString(name) + ": " + c.report);
+  },
+
+  // The page's drawing time, Module.meshDrawTime: each picture spread over so many seconds.
+  js_draw_time: function() {
+    return Number(Module["meshDrawTime"]) || 0;
+  },
+});

@@ -1,0 +1,175 @@
+'use strict';
+// The page's core: it loads the chosen program, runs it on the canvas, fits the canvas to the
+// screen area and decides, key by key, what is the page's and what the program's. The page's
+// other parts are scripts after this one that join in through `mesh`:
+//   mesh.on(name, handler)   called at 'load' (the program's module is ready), 'run' (a run
+//                            begins), 'end' (a run is over: handler(status, report)), 'change'
+//                            (the program's console changed: handler(console)), 'fit' (the
+//                            canvas has a new box: handler(box))
+//   mesh.pageKeys            handlers (keydown event) => true when the key is the page's own:
+//                            asked first, in turn; the program never sees such a key
+//   mesh.type(key, gesture)  the one way a key reaches the program (a KeyboardEvent.key name;
+//                            `gesture`: the user pressed it); true if the program took it
+//   mesh.fit()               the one place the canvas is fitted to the screen area
+//   mesh.box(width, height)  the canvas's box in an area of that size: the largest 4:3 box
+// and mesh.program, mesh.module, mesh.status, mesh.runs, mesh.setDrawTime (for tests too).
+
+// The programs of this site, in the order of the choice; ?program=NAME picks one.
+const programs = document.getElementById('programs').dataset.programs.split(' ');
+const asked = new URLSearchParams(location.search).get('program');
+const program = programs.includes(asked) ? asked : programs[0];
+
+const canvas = document.getElementById('canvas');
+const screenArea = document.getElementById('screen');
+const hint = document.getElementById('hint');
+const ended = document.getElementById('ended');
+const sound = document.getElementById('sound');
+const fullscreen = document.getElementById('fullscreen');
+const pace = document.getElementById('pace');
+
+// What the page knows, for the page itself and for its tests: the program, its module, the
+// exit status of the last run (null while one runs) and how many runs have begun.
+const mesh = window.mesh = {program, module: null, status: null, runs: 0, pageKeys: []};
+
+const listeners = {load: [], run: [], end: [], change: [], fit: []};
+mesh.on = (name, handler) => { listeners[name].push(handler); };
+function emit(name, ...args) {
+  for (const handler of listeners[name]) handler(...args);
+}
+
+// The program's console while a run has it, or null.
+function programConsole() {
+  return (mesh.module && mesh.module.meshConsole) || null;
+}
+
+mesh.type = (key, gesture) => {
+  const c = programConsole();
+  if (!c || !c.takes(key)) return false;
+  c.press(key, gesture);
+  return true;
+};
+
+// The drawing time: each picture spread over so many seconds, from the next picture on;
+// ?draw=SECONDS sets it, and the address keeps it.
+function setDrawTime(seconds) {
+  seconds = Number.isFinite(seconds) && seconds >= 0 && seconds <= 3600 ? seconds : 0;
+  if (![...pace.options].some((o) => Number(o.value) === seconds)) pace.add(new Option(`over ${seconds} s`, seconds));
+  pace.value = String(seconds);
+  if (mesh.module) mesh.module.meshDrawTime = seconds;
+  const address = new URL(location.href);
+  if (seconds > 0) address.searchParams.set('draw', seconds); else address.searchParams.delete('draw');
+  history.replaceState(null, '', address);
+  for (const link of document.querySelectorAll('#programs a'))  // the other programs at the same pace
+    link.href = '?program=' + link.dataset.program + (seconds > 0 ? '&draw=' + seconds : '');
+}
+mesh.setDrawTime = setDrawTime;
+pace.addEventListener('change', () => { setDrawTime(Number(pace.value)); canvas.focus(); });
+
+for (const name of programs) {
+  const link = document.createElement('a');
+  link.textContent = name;
+  link.href = '?program=' + name;
+  link.dataset.program = name;
+  if (name === program) link.setAttribute('aria-current', 'page');
+  document.getElementById('programs').append(link);
+}
+document.title = program;
+
+// The canvas is the largest 4:3 box the screen area holds, in whole CSS pixels; the program
+// gives it as many pixels as the box has device pixels.
+mesh.box = (areaWidth, areaHeight) => {
+  let width = Math.floor(areaWidth);
+  let height = Math.floor(areaHeight);
+  if (width * 3 > height * 4) width = Math.floor(height * 4 / 3);
+  else height = Math.floor(width * 3 / 4);
+  return {width, height};
+};
+
+mesh.fit = () => {
+  const area = screenArea.getBoundingClientRect();
+  const box = mesh.box(area.width, area.height);
+  canvas.style.width = box.width + 'px';
+  canvas.style.height = box.height + 'px';
+  emit('fit', box);
+  const c = programConsole();
+  if (c) c.resized();
+};
+new ResizeObserver(mesh.fit).observe(screenArea);
+window.addEventListener('resize', mesh.fit);  // also a new device pixel ratio (zoom)
+
+function toggleFullscreen() {
+  if (document.fullscreenElement) document.exitFullscreen();
+  else screenArea.requestFullscreen();
+}
+fullscreen.addEventListener('click', () => { toggleFullscreen(); canvas.focus(); });
+document.addEventListener('fullscreenchange', () => {
+  fullscreen.textContent = document.fullscreenElement ? 'Leave full screen' : 'Full screen';
+});
+mesh.pageKeys.push((event) => {
+  if (!(event.altKey && event.key === 'Enter')) return false;
+  toggleFullscreen();
+  return true;
+});
+
+// Keys go to the program while the canvas has the focus; a click on the screen gives it. Each
+// key is the page's (mesh.pageKeys), the browser's (with Ctrl or Meta, or part of a composition)
+// or offered to the program, which takes the keys it knows; a key that someone takes is the
+// browser's no more.
+screenArea.addEventListener('click', (event) => { if (!ended.contains(event.target)) canvas.focus(); });
+canvas.addEventListener('focus', () => { hint.hidden = true; });
+canvas.addEventListener('blur', () => { hint.hidden = !ended.hidden; });
+canvas.addEventListener('keydown', (event) => {
+  if (mesh.pageKeys.some((take) => take(event))) {
+    event.preventDefault();
+  } else if (!(event.ctrlKey || event.metaKey || event.isComposing)) {
+    if (mesh.type(event.key, event.isTrusted)) event.preventDefault();
+  }
+});
+
+// The page says that the sound waits for a key until the first key has started it; the
+// notice keeps its place, so that the screen does not move.
+function consoleChanged(c) {
+  sound.classList.toggle('started', mesh.module.meshAudio != null);
+  emit('change', c);
+}
+
+async function run() {
+  ended.hidden = true;
+  mesh.status = null;
+  ++mesh.runs;
+  canvas.focus();
+  emit('run');
+  const status = await mesh.module.ccall('mesh_run', 'number', [], [], {async: true});
+  mesh.status = status;
+  const report = mesh.module.meshConsole.report;
+  document.getElementById('ended-text').textContent =
+      status === 0 ? program + ' has ended.' : program + ' stopped' + (report ? ': ' + report : '.');
+  ended.hidden = false;
+  hint.hidden = true;
+  document.getElementById('again').focus();
+  emit('end', status, report);
+}
+document.getElementById('again').addEventListener('click', run);
+
+// The program is loaded once the whole page, every part of it, has been read.
+function load() {
+  const script = document.createElement('script');
+  script.src = program + '.js';
+  script.onload = async () => {
+    try {
+      mesh.module = await window['start_' + program]({canvas, onConsoleChange: consoleChanged});
+      setDrawTime(Number(new URLSearchParams(location.search).get('draw') || 0));
+    } catch (error) {
+      hint.textContent = location.protocol === 'file:' ?
+          'Serve this folder over http: a page from a file cannot load its WebAssembly.' :
+          'The program could not be loaded: ' + error;
+      hint.hidden = false;
+      return;
+    }
+    emit('load', mesh.module);
+    run();
+  };
+  document.head.append(script);
+}
+if (document.readyState === 'loading') document.addEventListener('DOMContentLoaded', load);
+else load();
