@@ -18,7 +18,6 @@ namespace mesh::builds {
 
 namespace {
 
-constexpr int bad_usage_status = 2;
 void say(std::string_view program, std::string_view text) { std::cerr << program << ": " << text << std::endl; }
 
 }  // namespace
@@ -27,7 +26,7 @@ int launch(const Build& build, int argc, char** argv, LaunchOptions options) {
   const std::string name(build.name);
   const auto refuse = [&](const std::string& reason) {
     say(name, reason + " (try " + name + " --help)");
-    return bad_usage_status;
+    return exit_status::bad_usage;
   };
   DrawingPace pace;
   for (int i = 1; i < argc; ++i) {
@@ -37,7 +36,7 @@ int launch(const Build& build, int argc, char** argv, LaunchOptions options) {
       if (argc > 2) return refuse("unexpected argument " + std::string(argv[i == 1 ? 2 : 1]));
       if (arg == "--version") {
         std::cout << name << ' ' << MESH_VERSION << '\n';
-        return 0;
+        return exit_status::exited;
       }
       std::cout << "usage: " << name << " [--draw-time SECONDS]\n"
                 << "       " << name << " --help | --version\n\n"
@@ -46,7 +45,7 @@ int launch(const Build& build, int argc, char** argv, LaunchOptions options) {
                 << "Alt+Enter or F11 switches between the window and the full screen.\n\n"
                 << "  --draw-time SECONDS  spread each picture over so many seconds (0 to 3600), its dots\n"
                 << "                       appearing in the order they are drawn; 0, the default, draws at once\n";
-      return 0;
+      return exit_status::exited;
     }
     if (arg == "--draw-time" || arg.rfind("--draw-time=", 0) == 0) {
       std::string value;
@@ -77,14 +76,14 @@ int launch(const Build& build, int argc, char** argv, LaunchOptions options) {
     Console console(build.mode, *window);
     pace.frame_seconds = window->frame_seconds();
     run_program(build, console, nullptr, pace);
-    return 0;
+    return exit_status::exited;
   } catch (const ConsoleStop& stop) {
     // A closed window needs no word; an error report is on stderr already.
-    if (stop.status >= stopped_by_signal_status) say(name, stop.report);
+    if (stop.status >= exit_status::signal_base) say(name, stop.report);
     return stop.status;
   } catch (const std::exception& e) {
     say(name, std::string("stopped by an internal error: ") + e.what());
-    return 1;
+    return exit_status::error_stop;
   }
 }
 

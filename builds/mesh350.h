@@ -8,9 +8,9 @@ namespace mesh::builds {
 
 // Angles above 360 are accepted from demonstration 6 on; demonstration 9 takes dot densities up
 // to 8 only.
-constexpr std::array<EntryProfile, 12> wide_angle_entry_profiles() {
-  std::array<EntryProfile, 12> entry = standard_entry_profiles;
-  for (int demo = 6; demo <= 12; ++demo) entry[static_cast<std::size_t>(demo - 1)].max_angle = no_limit;
+constexpr PerDemonstration<EntryProfile> wide_angle_entry_profiles() {
+  PerDemonstration<EntryProfile> entry = standard_entry_profiles;
+  for (int demo = 6; demo <= demonstration_count; ++demo) entry[static_cast<std::size_t>(demo - 1)].max_angle = no_limit;
   entry[9 - 1].max_dot_density = 8;
   return entry;
 }

@@ -9,6 +9,7 @@
 #include <string>
 #include <string_view>
 
+#include "console/exit_status.h"
 #include "console/key.h"
 #include "console/screen.h"
 
@@ -32,8 +33,9 @@ struct Cursor {
   friend bool operator==(const Cursor&, const Cursor&) = default;
 };
 
-// Thrown when the program has to stop where it stands: an error report (status 1), a window that
-// was closed, a signal, or a key script that has run out. `report` says why.
+// Thrown when the program has to stop where it stands: an error report, a window that was closed,
+// a signal, or a key script that has run out. `status` is the exit status (see exit_status.h),
+// `report` says why.
 struct ConsoleStop {
   int status;
   std::string report;

@@ -115,7 +115,7 @@ void Console::error_stop(std::string_view report) {
   screen_.print(report);
   show();
   backend_.report(report);
-  throw ConsoleStop{1, std::string(report)};
+  throw ConsoleStop{exit_status::error_stop, std::string(report)};
 }
 
 }  // namespace mesh

@@ -25,8 +25,8 @@ inline constexpr Arithmetic arithmetic_in{&plot::prepare_angle<E>, &plot::draw_p
 struct Build {
   std::string_view name;
   ScreenMode mode;
-  std::array<EntryProfile, 12> entry;            // demonstrations 1 to 12
-  std::array<plot::DisplayProfile, 12> display;  // demonstrations 1 to 12
+  PerDemonstration<EntryProfile> entry;
+  PerDemonstration<plot::DisplayProfile> display;
   plot::LastIndexRule last_index_rule;
   Arithmetic arithmetic;
 };

@@ -1,10 +1,15 @@
 #pragma once
 // The demonstration sequence: twelve demonstrations run in order, each followed by a choice.
+#include <array>
 #include <string_view>
 
 namespace mesh {
 
 inline constexpr int demonstration_count = 12;
+
+// One entry for each demonstration: entry 0 for demonstration 1.
+template <class T>
+using PerDemonstration = std::array<T, demonstration_count>;
 
 // The prompts are the program's own, blanks included: demonstration 6 has always had two blanks
 // before "or", and keeps them.

@@ -5,6 +5,7 @@
 
 #include "console/console.h"
 #include "plot/picture.h"
+#include "program/demonstrations.h"
 
 namespace mesh {
 
@@ -21,7 +22,7 @@ struct EntryProfile {
 };
 
 // The entry profiles of demonstrations 1 to 12, as the 640×200 program has them.
-inline constexpr std::array<EntryProfile, 12> standard_entry_profiles{{
+inline constexpr PerDemonstration<EntryProfile> standard_entry_profiles{{
     {true, 5, 32, 70, false},
     {true, 3, 32, 75, false},
     {true, 8, 32, 70, false},

@@ -60,7 +60,7 @@ constexpr std::string_view usage =
 // A bad command line: one line saying what is wrong and where the usage is.
 int bad_usage(std::string_view problem) {
   std::cerr << "meshshot: " << problem << " (try meshshot --help)\n";
-  return mesh::shot_bad_usage;
+  return mesh::exit_status::bad_usage;
 }
 
 // A whole number from 1 to `largest`, in figures only.
@@ -89,10 +89,10 @@ std::optional<std::pair<int, int>> parse_display_size(std::string_view text) {
 int print(std::string_view text) {
   errno = 0;
   std::cout << text << std::flush;
-  if (std::cout) return 0;
+  if (std::cout) return mesh::exit_status::exited;
   std::cerr << "meshshot: cannot write to stdout: " << (errno != 0 ? std::strerror(errno) : "the write failed")
             << '\n';
-  return mesh::shot_error_stop;
+  return mesh::exit_status::error_stop;
 }
 
 int shoot(int argc, char** argv) {
@@ -184,7 +184,7 @@ int main(int argc, char** argv) {
   reserve = std::malloc(64 * 1024);
   if (reserve == nullptr) {
     std::fputs("meshshot: out of memory\n", stderr);
-    return mesh::shot_error_stop;
+    return mesh::exit_status::error_stop;
   }
   std::set_new_handler(out_of_memory);
   // A report line that cannot be written is an error that meshshot reports: a reader that has
@@ -195,6 +195,6 @@ int main(int argc, char** argv) {
     return shoot(argc, argv);
   } catch (const std::bad_alloc&) {
     std::cerr << "meshshot: out of memory\n";
-    return mesh::shot_error_stop;
+    return mesh::exit_status::error_stop;
   }
 }

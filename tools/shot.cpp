@@ -138,7 +138,7 @@ class Recorder : public RunObserver {
 
   [[noreturn]] void fail(std::string failure) {
     failure_ = std::move(failure);
-    throw ConsoleStop{shot_error_stop, failure_};
+    throw ConsoleStop{exit_status::error_stop, failure_};
   }
 
   const ShotRequest& request_;
@@ -167,7 +167,7 @@ int take_shots(const ShotRequest& request, std::ostream& out, std::ostream& err)
   std::filesystem::create_directories(request.out_dir, ec);
   if (ec) {
     err << "meshshot: cannot create " << request.out_dir.string() << ": " << ec.message() << '\n';
-    return shot_error_stop;
+    return exit_status::error_stop;
   }
   KeyList no_keys({});
   Filming backend(request.keys ? *request.keys : no_keys, request.start_seconds);
@@ -177,17 +177,17 @@ int take_shots(const ShotRequest& request, std::ostream& out, std::ostream& err)
                          request.animate_fps > 0 ? 1.0f / static_cast<float>(request.animate_fps) : 1.0f / 60};
   try {
     run_program(*request.build, console, &recorder, pace);
-    return shot_exited;
+    return exit_status::exited;
   } catch (const std::bad_alloc&) {
     err << "meshshot: out of memory " << recorder.where() << '\n';
-    return shot_error_stop;
+    return exit_status::error_stop;
   } catch (const ConsoleStop& stop) {
     if (!recorder.failure().empty()) {
       err << "meshshot: " << recorder.failure() << '\n';
-    } else if (stop.status == OffscreenBackend::keys_ran_out) {
+    } else if (stop.status == exit_status::keys_ran_out) {
       err << "meshshot: the keys ran out " << recorder.where() << '\n';
     } else {
-      if (stop.status == shot_error_stop) recorder.report_shown();
+      if (stop.status == exit_status::error_stop) recorder.report_shown();
       err << "meshshot: " << stop.report << " " << recorder.where() << '\n';
       if (!recorder.failure().empty()) err << "meshshot: " << recorder.failure() << '\n';
     }

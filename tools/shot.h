@@ -38,19 +38,13 @@ struct ShotRequest {
   static constexpr int largest_display_side = 8192;
 };
 
-// Exit statuses of a shot run.
-inline constexpr int shot_exited = 0;         // E at a choice
-inline constexpr int shot_error_stop = 1;     // an error report; a file or a line not written; no memory
-inline constexpr int shot_bad_usage = 2;
-inline constexpr int shot_keys_ran_out = OffscreenBackend::keys_ran_out;
-
 // Writes NNN-demoDD-entry.{png,txt} and NNN-demoDD.{png,txt} (and their -display.png pictures,
 // and the NNN-demoDD.gif of the drawing) into the out directory, and NNN-demoDD-report.{png,txt}
 // for the screen of an error report, one line per run of a demonstration on `out`, and reports
 // on `err`.
 // The files of a screen are written whole, all of them or none (see write_whole_files). A file
 // that cannot be written, a line that cannot be written to `out` and a lack of memory stop the run
-// with one line on `err` and shot_error_stop. Returns the exit status.
+// with one line on `err` and exit_status::error_stop. Returns the exit status (exit_status.h).
 int take_shots(const ShotRequest& request, std::ostream& out, std::ostream& err);
 
 // The text grid as 25 lines of 80 characters.

@@ -38,9 +38,6 @@ void js_picture(int demo, int values, double line, double dot, double angle);
 
 namespace {
 
-// The status of a run that never began: its keys to replay were refused.
-constexpr int keys_refused = 2;
-
 class PageSettings final : public mesh::RunObserver {
  public:
   explicit PageSettings(const mesh::ReplayBackend& replay) : replay_(replay) {}
@@ -75,15 +72,16 @@ std::optional<std::vector<mesh::Key>> keys_to_replay() {
 
 }  // namespace
 
-// Runs the program on the page's canvas, after the keys to replay, until E ends it (status 0) or
-// an error report stops it (status 1, after a key); keys to replay that are refused end it before
-// it begins (status 2). It can be run again, from the start, once it is over.
+// Runs the program on the page's canvas, after the keys to replay, until E ends it
+// (exit_status::exited) or an error report stops it (exit_status::error_stop, after a key); keys to
+// replay that are refused end it before it begins (exit_status::bad_usage, as a bad keys file does
+// meshshot). It can be run again, from the start, once it is over.
 extern "C" EMSCRIPTEN_KEEPALIVE int mesh_run() {
   const mesh::Build& build = mesh::builds::MESH_BUILD;
   try {
     js_keys_begin(static_cast<int>(mesh::longest_link_script));
     std::optional<std::vector<mesh::Key>> replay = keys_to_replay();
-    if (!replay) return keys_refused;
+    if (!replay) return mesh::exit_status::bad_usage;
     mesh::WebBackend backend(build.mode, std::string(build.name));
     mesh::ReplayBackend replaying(backend, std::move(*replay),
                                   [](std::string_view key) { js_key_taken(std::string(key).c_str()); });
@@ -96,13 +94,13 @@ extern "C" EMSCRIPTEN_KEEPALIVE int mesh_run() {
                 static_cast<int>(colours.size()));
       PageSettings settings(replaying);
       mesh::run_program(build, console, &settings, settings.pace);
-      return 0;
+      return mesh::exit_status::exited;
     } catch (const mesh::ConsoleStop& stop) {
       return stop.status;
     }
   } catch (const std::exception& e) {
     std::fprintf(stderr, "%.*s: stopped by an internal error: %s\n", static_cast<int>(build.name.size()),
                  build.name.data(), e.what());
-    return 1;
+    return mesh::exit_status::error_stop;
   }
 }

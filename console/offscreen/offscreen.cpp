@@ -57,6 +57,6 @@ std::optional<Key> OffscreenBackend::next_key(std::optional<float> timeout_secon
 
 void OffscreenBackend::tone(float frequency, float ticks) { tones_.push_back({clock(), frequency, ticks}); }
 
-void OffscreenBackend::run_out() const { throw ConsoleStop{keys_ran_out, "the keys ran out"}; }
+void OffscreenBackend::run_out() const { throw ConsoleStop{exit_status::keys_ran_out, "the keys ran out"}; }
 
 }  // namespace mesh

@@ -56,8 +56,8 @@ class OffscreenBackend : public Backend {
   explicit OffscreenBackend(KeySource& keys, double start_seconds = 43200.0);
 
   void show(const Screen&, Cursor) override {}
-  // With no key left to come, looking for one stops the run (ConsoleStop, status 3): the program
-  // would wait, or beep and look again, for ever.
+  // With no key left to come, looking for one stops the run (ConsoleStop,
+  // exit_status::keys_ran_out): the program would wait, or beep and look again, for ever.
   std::optional<Key> next_key(std::optional<float> timeout_seconds) override;
   float clock() override;
   double elapsed() override { return static_cast<double>(elapsed_) / (steps_per_tick * ticks_per_second); }
@@ -75,8 +75,6 @@ class OffscreenBackend : public Backend {
   // The keys still to come that the backend knows of: all those of a list it was given, and of
   // another source the one it has read ahead. 0 once the keys have run out, either way.
   std::size_t keys_left() const { return (coming_ ? 1 : 0) + (list_ ? list_->left() : 0); }
-
-  static constexpr int keys_ran_out = 3;  // status of the ConsoleStop thrown when keys run out
 
  private:
   // The simulated time moves in steps of a thousandth of a tick.

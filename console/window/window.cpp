@@ -32,23 +32,14 @@ steady_clock::time_point deadline_after(double seconds) {
   return steady_clock::now() + std::chrono::duration_cast<steady_clock::duration>(std::chrono::duration<double>(seconds));
 }
 
-// A comfortable size: the largest whole multiple of 640×480 that fits on the desktop with room for
-// a title bar (whole multiples keep the columns of a 640-pixel screen sharp), or less than 640×480
-// on a desktop smaller than that.
-std::pair<int, int> default_window_size() {
-  constexpr int title_bar = 48;
+// The usable room of the first display.
+std::pair<int, int> usable_room() {
   SDL_Rect usable{0, 0, 1280, 1024};
   if (SDL_GetDisplayUsableBounds(0, &usable) != 0) {
     SDL_DisplayMode desktop{};
     if (SDL_GetDesktopDisplayMode(0, &desktop) == 0) usable = {0, 0, desktop.w, desktop.h};
   }
-  const int room_w = usable.w;
-  const int room_h = std::max(1, usable.h - title_bar);
-  int n = 1;
-  while (640 * (n + 1) <= room_w && 480 * (n + 1) <= room_h) ++n;
-  if (640 <= room_w && 480 <= room_h) return {640 * n, 480 * n};
-  const PictureRect fit = picture_rect(std::max(1, room_w), room_h);
-  return {std::max(fit.width, 160), std::max(fit.height, 120)};
+  return {usable.w, usable.h};
 }
 
 bool is_set(const char* name) {
@@ -58,12 +49,23 @@ bool is_set(const char* name) {
 
 }  // namespace
 
+std::pair<int, int> window::default_window_size(int usable_width, int usable_height) {
+  constexpr int title_bar = 48;
+  const int room_w = usable_width;
+  const int room_h = std::max(1, usable_height - title_bar);
+  int n = 1;
+  while (640 * (n + 1) <= room_w && 480 * (n + 1) <= room_h) ++n;
+  if (640 <= room_w && 480 <= room_h) return {640 * n, 480 * n};
+  const PictureRect fit = picture_rect(std::max(1, room_w), room_h);
+  return {std::max(fit.width, 160), std::max(fit.height, 120)};
+}
+
 WindowBackend::WindowBackend(const ScreenMode& mode, WindowOptions options)
     : title_(std::move(options.title)), mode_(mode), speaker_(title_) {
   if (window_open) throw std::logic_error("only one window can be open at a time");
   const auto fail = [this](const std::string& reason) {
     close_display();
-    return ConsoleStop{no_window_status, reason};
+    return ConsoleStop{exit_status::error_stop, reason};
   };
   signals_ = std::make_unique<window::SignalWatch>();
   x11::take_errors(title_);
@@ -95,7 +97,8 @@ WindowBackend::WindowBackend(const ScreenMode& mode, WindowOptions options)
   signals_->wake_events(true);
 
   // The window stays hidden until it is certain that the program can draw in it.
-  const auto [width, height] = default_window_size();
+  const auto [room_w, room_h] = usable_room();
+  const auto [width, height] = window::default_window_size(room_w, room_h);
   window_ = SDL_CreateWindow(title_.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height,
                              SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI | SDL_WINDOW_HIDDEN);
   if (window_ == nullptr) throw fail(std::string("cannot open a window: ") + SDL_GetError());
@@ -264,8 +267,8 @@ void WindowBackend::wait_for_events(std::optional<steady_clock::time_point> unti
 
 void WindowBackend::stop_if_asked() {
   if (const int number = signals_->caught(); number != 0)
-    throw ConsoleStop{stopped_by_signal_status + number, "stopped by " + window::signal_name(number)};
-  if (closed_ && !waiting_for_report_key_) throw ConsoleStop{window_closed_status, "the window was closed"};
+    throw ConsoleStop{exit_status::signal_base + number, "stopped by " + window::signal_name(number)};
+  if (closed_ && !waiting_for_report_key_) throw ConsoleStop{exit_status::exited, "the window was closed"};
 }
 
 void WindowBackend::buffer_key(Key key) {

@@ -9,6 +9,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "console/backend.h"
@@ -25,7 +26,13 @@ namespace mesh {
 
 namespace window {
 class SignalWatch;
-}
+
+// The window's size at start on a desktop with so much usable room (its work area, without the
+// panels): the largest whole multiple of 640×480 that fits with room for a title bar (whole
+// multiples keep the columns of a 640-pixel screen sharp), or on a desktop smaller than that the
+// largest 4:3 rectangle that fits, at least 160×120.
+std::pair<int, int> default_window_size(int usable_width, int usable_height);
+}  // namespace window
 
 // A picture for the desktop's task bar and window switcher: 0x00RRGGBB pixels, row by row.
 struct WindowIcon {
@@ -42,15 +49,9 @@ struct WindowOptions {
   bool needs_whole_mode = false;
 };
 
-// Statuses of the stops a window backend throws (ConsoleStop::status), which the programs
-// return as their exit status.
-inline constexpr int window_closed_status = 0;      // the user closed the window
-inline constexpr int no_window_status = 1;          // no display, or one that cannot show the mode
-inline constexpr int stopped_by_signal_status = 128;  // plus the number of the signal
-
 class WindowBackend final : public Backend {
  public:
-  // Opens the window for a screen of the given mode. Throws ConsoleStop{no_window_status,
+  // Opens the window for a screen of the given mode. Throws ConsoleStop{exit_status::error_stop,
   // reason} when there is no display or it cannot show the mode. One window at a time.
   WindowBackend(const ScreenMode& mode, WindowOptions options);
   ~WindowBackend() override;

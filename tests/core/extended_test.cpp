@@ -427,7 +427,7 @@ TEST_P(SoftExtendedPictures, MeshsoloAsInLongDouble) {
 
 std::vector<Answers> answers() {
   std::vector<Answers> all;
-  for (int demo = 1; demo <= 12; ++demo) {
+  for (int demo = 1; demo <= demonstration_count; ++demo) {
     all.push_back({demo, 0, 0, 0});                         // the defaults
     all.push_back({demo, 8, demo == 9 ? 8.0f : 64.0f, 0});  // the largest densities
   }

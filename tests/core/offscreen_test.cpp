@@ -67,7 +67,7 @@ TEST(OffscreenKeys, LookingForAKeyWithNoneLeftEndsTheRun) {
       backend.next_key(timeout);
       ADD_FAILURE() << "no stop";
     } catch (const ConsoleStop& stop) {
-      EXPECT_EQ(stop.status, OffscreenBackend::keys_ran_out);
+      EXPECT_EQ(stop.status, exit_status::keys_ran_out);
     }
   }
 }

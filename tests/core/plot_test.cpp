@@ -169,8 +169,14 @@ TEST(ObliqueSweep, DemonstrationSixWithItsDefaults) {
   EXPECT_EQ(top, 26);
   EXPECT_EQ(bottom, 187);
   // The last sweep line, u = 5, and its replay both draw into column 320, each with fresh horizons.
+  // The replay, reflected through the origin, visits the same heights in the same order (the
+  // surface depends only on the distance), so it draws the same rows again; with the horizons of
+  // the line before it, it would draw none.
   const auto centre = rows_in_column(d.sink, 320);
-  EXPECT_GE(centre.size(), 4u);
+  ASSERT_GE(centre.size(), 2u);
+  ASSERT_EQ(centre.size() % 2, 0u);
+  const auto half = centre.begin() + static_cast<std::ptrdiff_t>(centre.size() / 2);
+  EXPECT_EQ(std::vector<float>(centre.begin(), half), std::vector<float>(half, centre.end()));
 }
 
 TEST(ObliqueSweep, ColumnsAndPointsForOtherDensities) {

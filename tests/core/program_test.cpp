@@ -39,15 +39,42 @@ TEST(Signal, RepeatsEveryPeriodUntilAKeyArrives) {
   EXPECT_EQ(offscreen.backend.elapsed_ticks(), 84);
 }
 
-TEST(Signal, AWaitEndsWhenTheClockPassesMidnight) {
-  Offscreen offscreen(builds::mesh200.mode, parse_key_script("\\w\\w\\wx"), 86399.0);
-  Console& console = offscreen.console;
-  end_of_picture_signal(console);
-  ASSERT_EQ(offscreen.backend.tones().size(), 3u);
-  EXPECT_GT(offscreen.backend.tones()[0].clock, 86398.0f);
-  EXPECT_LT(offscreen.backend.tones()[1].clock, 0.1f);  // the first wait ended at midnight
-  EXPECT_NEAR(offscreen.backend.tones()[2].clock - offscreen.backend.tones()[1].clock, 28 / 18.2, 1e-3);
+// A signal that begins shortly before midnight: the wait in which the clock passes midnight ends
+// there (the clock then reads less than when the wait began), the tones after it keep their
+// period, and the key typed later still reaches the choice.
+struct MidnightCase {
+  const char* name;
+  double seconds_before_midnight;  // when the picture is complete and the first tone sounds
+};
+
+void PrintTo(const MidnightCase& c, std::ostream* os) { *os << c.seconds_before_midnight << " s before midnight"; }
+
+class Midnight : public testing::TestWithParam<MidnightCase> {};
+
+TEST_P(Midnight, TheSignalEndsAndKeepsItsPeriod) {
+  const double start = 86400.0 - GetParam().seconds_before_midnight;
+  // The key arrives 4 s after the start, some tones after midnight.
+  const auto session = run_session(builds::mesh200, "\\n\\n\\n\\w\\w\\w\\wxE", start);
+  ASSERT_EQ(session.status, 0) << session.report;
+  ASSERT_EQ(session.choices.size(), 1u);
+  const auto& tones = session.tones;
+  ASSERT_GE(tones.size(), 2u);
+  std::size_t after_midnight = 0;
+  while (after_midnight < tones.size() && tones[after_midnight].clock >= tones[0].clock) ++after_midnight;
+  ASSERT_LT(after_midnight, tones.size()) << "no tone after midnight";
+  EXPECT_LT(tones[after_midnight].clock, 0.06f) << "the wait did not end at midnight";
+  for (std::size_t i = 1; i < tones.size(); ++i) {
+    if (i == after_midnight) continue;
+    EXPECT_NEAR(tones[i].clock - tones[i - 1].clock, 28 / 18.2, 1e-3) << "tone " << i;
+  }
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    BeforeMidnight, Midnight,
+    testing::Values(MidnightCase{"OneTick", 1 / 18.2}, MidnightCase{"HalfASecond", 0.5},
+                    MidnightCase{"OneSecond", 1.0}, MidnightCase{"PeriodEndsAtMidnight", 1.5},
+                    MidnightCase{"InTheSecondPeriod", 2.0}),
+    [](const auto& c) { return std::string(c.param.name); });
 
 TEST(Choice, AcceptsOnlyItsLettersAsOneCharacterKeys) {
   std::vector<ScriptedKey> keys{{Key{'x'}},        {keys::up},         {keys::left},  {scan_code('R')},
@@ -121,7 +148,7 @@ TEST(Program, ConsoleStopsLeaveTheProgram) {
   EXPECT_EQ(overflow.report, "Overflow");
   EXPECT_TRUE(overflow.choices.empty());
   const auto ran_out = run_session(builds::mesh200, "\\n\\n\\n");
-  EXPECT_EQ(ran_out.status, OffscreenBackend::keys_ran_out);
+  EXPECT_EQ(ran_out.status, exit_status::keys_ran_out);
   EXPECT_EQ(ran_out.tones.size(), 1u);
 }
 

@@ -39,10 +39,16 @@ TEST_P(ScreenTest, APrintedCharacterRepaintsItsWholeCell) {
   EXPECT_EQ(lit_in_cell(2, 3), 0);
 }
 
-TEST_P(ScreenTest, TextUsesTheDefaultForeground) {
+// Text is drawn in the mode's highest colour: 1 on the two-colour screen, 15 on the others.
+TEST_P(ScreenTest, TextIsDrawnInTheHighestColour) {
+  const std::uint8_t highest = GetParam().colours == 2 ? 1 : 15;
   screen.print("#");
-  for (std::uint8_t v : screen.pixels()) EXPECT_TRUE(v == 0 || v == screen.foreground());
-  EXPECT_EQ(screen.foreground(), GetParam().colours - 1);
+  std::size_t lit = 0;
+  for (std::uint8_t v : screen.pixels()) {
+    ASSERT_TRUE(v == 0 || v == highest) << "a pixel of colour " << int{v};
+    lit += v == highest;
+  }
+  EXPECT_GT(lit, 8u);
 }
 
 TEST_P(ScreenTest, TheCursorWrapsAtColumn80AndNeverScrolls) {

@@ -1,19 +1,28 @@
 #include "tests/core/support.h"
 
+#include <array>
+#include <charconv>
+#include <string>
+
 #include "tools/shot.h"
 
 namespace mesh::testing_support {
 
 SurfaceParameters accepted(const Build& build, int demo, float line, float dot, float angle) {
+  // Each answer typed as the shortest text that reads back as the same float, then Enter.
+  std::string script;
+  const auto type = [&script](float answer) {
+    std::array<char, 32> text{};
+    const auto written = std::to_chars(text.data(), text.data() + text.size(), answer);
+    script.append(text.data(), written.ptr);
+    script += "\\n";
+  };
   const EntryProfile& profile = build.entry[static_cast<std::size_t>(demo - 1)];
-  SurfaceParameters p;
-  p.line_density_asked = profile.asks_line_density;
-  p.line_density = profile.asks_line_density ? accept_line_density(profile, line) : 0.0f;
-  p.dot_density = accept_dot_density(profile, dot);
-  if (profile.halves_dot_density) p.dot_density *= 0.5f;
-  p.angle_degrees = accept_angle(profile, angle);
-  p.angle = build.arithmetic.prepare_angle(p.angle_degrees);
-  return p;
+  if (profile.asks_line_density) type(line);
+  type(dot);
+  type(angle);
+  Offscreen offscreen(build.mode, parse_key_script(script));
+  return ask_parameters(offscreen.console, profile, build.arithmetic.prepare_angle);
 }
 
 plot::PlotInput input_for(const Build& build, int demo, float line, float dot, float angle) {

@@ -39,7 +39,8 @@ struct Counting {
   }
 };
 
-// The plot input of a build's demonstration for typed answers, through the real validation.
+// The parameters, and the plot input, of a build's demonstration for these answers typed at its
+// prompts: parameter entry itself on the offscreen console.
 SurfaceParameters accepted(const Build& build, int demo, float line, float dot, float angle);
 plot::PlotInput input_for(const Build& build, int demo, float line, float dot, float angle);
 

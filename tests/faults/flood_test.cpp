@@ -1,6 +1,5 @@
-// Floods and the clock at midnight, on the offscreen console: ten thousand keys typed while a
-// picture is drawn, or into one answer, are taken without the program's memory growing; and the
-// end-of-picture signal ends and keeps its period when the clock passes midnight.
+// Floods on the offscreen console: ten thousand keys typed while a picture is drawn, or into one
+// answer, are taken without the program's memory growing.
 // (The window's keyboard buffer, which keeps 15 keys and drops the rest, is tried through a real
 // window by tests/faults/window.)
 #include <gtest/gtest.h>
@@ -118,42 +117,6 @@ TEST(Flood, TenThousandKeysIntoOneAnswerKeepItsLength) {
                                  "012345678901234567890123456789012345678901234");
   EXPECT_EQ(echo.substr(255).find_first_not_of(' '), std::string::npos);
 }
-
-// A signal that begins shortly before midnight: the wait in which the clock passes midnight ends
-// there (the clock then reads less than when the wait began), the tones after it keep their
-// period, and the key typed later still reaches the choice.
-struct MidnightCase {
-  const char* name;
-  double seconds_before_midnight;  // when the picture is complete and the first tone sounds
-};
-
-void PrintTo(const MidnightCase& c, std::ostream* os) { *os << c.seconds_before_midnight << " s before midnight"; }
-
-class Midnight : public testing::TestWithParam<MidnightCase> {};
-
-TEST_P(Midnight, TheSignalEndsAndKeepsItsPeriod) {
-  const double start = 86400.0 - GetParam().seconds_before_midnight;
-  // The key arrives 4 s after the start, some tones after midnight.
-  const auto session = testing_support::run_session(builds::mesh200, "\\n\\n\\n\\w\\w\\w\\wxE", start);
-  ASSERT_EQ(session.status, 0) << session.report;
-  ASSERT_EQ(session.choices.size(), 1u);
-  const auto& tones = session.tones;
-  ASSERT_GE(tones.size(), 2u);
-  std::size_t after_midnight = 0;
-  while (after_midnight < tones.size() && tones[after_midnight].clock >= tones[0].clock) ++after_midnight;
-  ASSERT_LT(after_midnight, tones.size()) << "no tone after midnight";
-  EXPECT_LT(tones[after_midnight].clock, 0.06f) << "the wait did not end at midnight";
-  for (std::size_t i = 1; i < tones.size(); ++i) {
-    if (i == after_midnight) continue;
-    EXPECT_NEAR(tones[i].clock - tones[i - 1].clock, 28 / 18.2, 1e-3) << "tone " << i;
-  }
-}
-
-INSTANTIATE_TEST_SUITE_P(
-    BeforeMidnight, Midnight,
-    testing::Values(MidnightCase{"OneTick", 1 / 18.2}, MidnightCase{"HalfASecond", 0.5},
-                    MidnightCase{"PeriodEndsAtMidnight", 1.5}, MidnightCase{"InTheSecondPeriod", 2.0}),
-    [](const auto& c) { return std::string(c.param.name); });
 
 }  // namespace
 }  // namespace mesh

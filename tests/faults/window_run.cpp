@@ -109,7 +109,7 @@ int main(int argc, char** argv) {
   } catch (const mesh::ConsoleStop& stop) {
     std::cout << "stop " << stop.status << ' ' << stop.report << std::endl;
     // As the programs do: a signal leaves one line on stderr, a closed window none.
-    if (stop.status >= mesh::stopped_by_signal_status) std::cerr << build->name << ": " << stop.report << std::endl;
+    if (stop.status >= mesh::exit_status::signal_base) std::cerr << build->name << ": " << stop.report << std::endl;
     return stop.status;
   }
   std::cout << "exit 0" << std::endl;

@@ -232,13 +232,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     FUZZ_CHECK(backend.start_ == prompt_end, "the answer does not start right after the prompt and \"? \"");
   }
   // The keys ran out before Enter: the state was checked up to there, and the program ends.
-  if (stop && stop->status == 3) return 0;
+  if (stop && stop->status == exit_status::keys_ran_out) return 0;
   FUZZ_CHECK(!backend.cursor_.visible, "the editor still shows its text cursor after it has returned");
 
   const ParsedNumber expected = parse_number(backend.typed_.text);
   const std::string at = "line \"" + backend.typed_.text + "\"";
   if (expected.overflow) {
-    FUZZ_CHECK(stop && stop->status == 1 && stop->report == "Overflow", at + ": an answer beyond range must stop with Overflow");
+    FUZZ_CHECK(stop && stop->status == exit_status::error_stop && stop->report == "Overflow", at + ": an answer beyond range must stop with Overflow");
     return 0;
   }
   FUZZ_CHECK(value.has_value(), at + ": read_number stopped: " + (stop ? stop->report : std::string()));

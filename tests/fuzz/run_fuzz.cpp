@@ -197,8 +197,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     run_program(builds::mesh200, console, &watcher);
   } catch (const ConsoleStop& stop) {
     FUZZ_CHECK(!backend.ended(), "the console ended, but the program did not stop through E");
-    FUZZ_CHECK(stop.status == OffscreenBackend::keys_ran_out || stop.status == bounded_status ||
-                   (stop.status == 1 && stop.report == "Overflow"),
+    FUZZ_CHECK(stop.status == exit_status::keys_ran_out || stop.status == bounded_status ||
+                   (stop.status == exit_status::error_stop && stop.report == "Overflow"),
                "an unexpected stop: " + std::to_string(stop.status) + " " + stop.report);
     return 0;
   }

@@ -202,7 +202,7 @@ TEST(WindowBackendStops, ClosingTheWindowStopsEveryWait) {
       c.wait(console);
       ADD_FAILURE() << c.what << " went on after the window was closed";
     } catch (const ConsoleStop& stop) {
-      EXPECT_EQ(stop.status, window_closed_status) << c.what;
+      EXPECT_EQ(stop.status, exit_status::exited) << c.what;
     }
   }
 }
@@ -264,6 +264,23 @@ TEST(WindowBackendStops, AnErrorReportWaitsForAKeyOrTheWindowsClose) {
     EXPECT_TRUE(sent) << "the report did not wait for " << c.what;
     EXPECT_EQ(said, "mesh200: Overflow\n");
     EXPECT_EQ(console.screen().text_row(2).substr(0, 8), "Overflow");
+  }
+}
+
+// The size the window opens at, for the usable room of common desktops: whole multiples of
+// 640×480 below a title bar of 48 pixels, and on a desktop too small for 640×480 the largest 4:3
+// rectangle, never below 160×120.
+TEST(WindowSize, WholeMultiplesOf640By480ThatFitBelowATitleBar) {
+  struct Case {
+    int usable_width, usable_height, width, height;
+  };
+  for (const Case& c : {Case{1920, 1080, 1280, 960}, Case{1920, 1008, 1280, 960}, Case{1920, 1007, 640, 480},
+                        Case{1366, 768, 640, 480}, Case{2560, 1440, 1280, 960}, Case{3840, 2160, 2560, 1920},
+                        Case{1280, 1008, 1280, 960}, Case{1279, 1080, 640, 480}, Case{640, 528, 640, 480},
+                        Case{800, 500, 603, 452}, Case{639, 2000, 639, 479}, Case{100, 100, 160, 120},
+                        Case{0, 0, 160, 120}}) {
+    EXPECT_EQ(window::default_window_size(c.usable_width, c.usable_height), std::pair(c.width, c.height))
+        << c.usable_width << "x" << c.usable_height;
   }
 }
 
