@@ -4,12 +4,11 @@
 //                    ?keys=); the page sets it, the run takes it once
 //   meshRefused      why the keys to replay were refused (the run then never began), or ""
 //   meshKeys         the keys the program has taken in this run, as a key script
+//   meshReplaying    the program is being given the keys to replay: the screens it passes on the
+//                    way are not the page's to tell of
 //   meshLongestKeys  the most characters a key script to replay may have
 //   meshScreen       the screen of this run: {pixels (where its colour numbers stand in the
 //                    module's memory, row by row), width, height, palette: [[r, g, b], ...]}
-//   meshPicture      what the screen shows: {demo, values}, values being [l (where it is asked),
-//                    D, angle] as the picture was drawn with them, or null while the questions
-//                    are asked
 
 mergeInto(LibraryManager.library, {
   js_replay_length: function() {
@@ -27,8 +26,13 @@ mergeInto(LibraryManager.library, {
     Module["meshRefused"] = "";
   },
 
-  js_key_taken: function(key) {
+  js_key_taken: function(key, replaying) {
     Module["meshKeys"] += UTF8ToString(key);
+    Module["meshReplaying"] = !!replaying;
+  },
+
+  js_replaying: function(replaying) {
+    Module["meshReplaying"] = !!replaying;
   },
 
   js_keys_refused: function(problem) {
@@ -40,9 +44,5 @@ mergeInto(LibraryManager.library, {
     const entries = [];
     for (let i = 0; i < colours; ++i) entries.push([rgb[3 * i], rgb[3 * i + 1], rgb[3 * i + 2]]);
     Module["meshScreen"] = {pixels, width, height, palette: entries};
-  },
-
-  js_picture: function(demo, values, line, dot, angle) {
-    Module["meshPicture"] = {demo, values: values === 0 ? null : values === 3 ? [line, dot, angle] : [dot, angle]};
   },
 });

@@ -58,22 +58,24 @@
     return String(value);
   }
 
-  // The file's name: the program, the demonstration and the values its picture was drawn with
-  // (mesh350-03-8-64-45.png); -entry while the questions are asked, -report for an error report.
-  function fileName(program, picture, report) {
-    const demo = String(picture.demo).padStart(2, '0');
+  // The file's name: the program, the demonstration and the values its picture was drawn with,
+  // as they were answered (mesh350-03-8-64-45.png); -entry while the questions are asked, -report
+  // for an error report. `step` is the program's step, as its console tells it.
+  function fileName(program, step, report) {
+    const demo = String(step.demo).padStart(2, '0');
     if (report) return `${program}-${demo}-report.png`;
-    if (!picture.values) return `${program}-${demo}-entry.png`;
-    return [program, demo, ...picture.values.map(shortest)].join('-') + '.png';
+    if (step.step === 'questions') return `${program}-${demo}-entry.png`;
+    const values = [step.lineDensity, step.dotDensity, step.angle].filter((v) => !Number.isNaN(v));
+    return [program, demo, ...values.map(shortest)].join('-') + '.png';
   }
 
   // The module's screen as it stands now, as a PNG file and its name; null before a run.
   function screenFile(module, program) {
-    const screen = module && module.meshScreen, picture = module && module.meshPicture;
-    if (!screen || !picture) return null;
+    const screen = module && module.meshScreen, c = module && module.meshConsole;
+    if (!screen || !c || !c.program) return null;
     const pixels = module.HEAPU8.subarray(screen.pixels, screen.pixels + screen.width * screen.height);
-    const report = module.meshConsole && module.meshConsole.report !== '';
-    return {name: fileName(program, picture, report), blob: indexedPng(screen.width, screen.height, pixels, screen.palette)};
+    return {name: fileName(program, c.program, c.report !== ''),
+            blob: indexedPng(screen.width, screen.height, pixels, screen.palette)};
   }
 
   // Offers the file to the browser's downloads.
