@@ -16,7 +16,7 @@
     mesh.module.meshReplay = replay || '';
     replay = null;
   });
-  mesh.on('end', (status) => {
+  mesh.on('end', () => {
     if (mesh.module.meshRefused) endedText.textContent = `The keys in this address cannot be typed: ${mesh.module.meshRefused}.`;
   });
 
