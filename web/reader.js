@@ -142,6 +142,10 @@
   });
   mesh.on('end', () => {
     const c = mesh.module.meshConsole;
+    if (!c) {  // the run never began (its keys were refused)
+      say(document.getElementById('ended-text').textContent);
+      return;
+    }
     if (question) taken(question, c);
     question = null;
     canvas.setAttribute('aria-label', name(c));

@@ -234,6 +234,8 @@ def errors(args, browser, shots, out_dir):
                 check(text == f'The keys in this address cannot be typed: {problem}.', f'the page says {text!r}')
                 check(browser.evaluate('mesh.status') == 2 and browser.evaluate(f'{CONSOLE} === undefined'),
                       'the program ran with refused keys')
+                said = browser.evaluate('mesh.reader.said[mesh.reader.said.length - 1]')
+                check(said == text, f'the live region says {said!r}')
                 results.append(text[:60])
             body = browser.evaluate('document.body.innerText')
             check('Aborted' not in body and 'emscripten' not in body.lower(), f'developer text on the page: {body!r}')
