@@ -14,6 +14,6 @@ foreach(program IN LISTS mesh_programs)
 endforeach()
 # The web page, when the installation holds it (MESH_INSTALLS_WEB_PAGE; see CMakeLists.txt).
 if(MESH_INSTALLS_WEB_PAGE)
-  list(APPEND mesh_installed_files share/mesh/mesh.html)
+  list(APPEND mesh_installed_files share/mesh/mesh.html share/lintian/overrides/mesh)
 endif()
 list(SORT mesh_installed_files)
