@@ -79,6 +79,8 @@
     hint.hidden = true;
   });
   typeIn.addEventListener('blur', () => canvas.classList.remove('typing'));
+  // With the keys on the page the screen needs no focus to be answered.
+  canvas.addEventListener('blur', () => { if (state.shown) hint.hidden = true; });
 
   // --- The keys on the page ----------------------------------------------------------------------
 
