@@ -62,7 +62,7 @@ foreach(library IN ITEMS libc.so.6 libSDL2-2.0.so.0 libpng16.so.16 libX11.so.6 l
   execute_process(COMMAND dpkg-query --search "*/${library}" OUTPUT_VARIABLE owners RESULT_VARIABLE status)
   # Lines "package[:architecture]: path"; the package of this architecture whose file it is.
   string(REGEX MATCHALL "[^\n]+" owners "${owners}")
-  string(REGEX REPLACE "([.+])" "\\\1" pattern "${library}")
+  string(REGEX REPLACE "([.+])" "\\\\\\1" pattern "${library}")
   set(owner "")
   foreach(line IN LISTS owners)
     if(line MATCHES "^([^:, ]+)(:${arch})?: (/usr)?/lib/${multiarch}/${pattern}$")
