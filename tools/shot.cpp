@@ -192,7 +192,7 @@ int take_shots(const ShotRequest& request, std::ostream& out, std::ostream& err)
   Console console(request.build->mode, backend);
   Recorder recorder(request, backend, console, out);
   const DrawingPace pace{request.draw_seconds,
-                         request.animate_fps > 0 ? 1.0f / static_cast<float>(request.animate_fps) : 1.0f / 60};
+                         request.animate_fps > 0 ? 1.0f / static_cast<float>(request.animate_fps) : 1.0f / 60, {}};
   try {
     run_program(*request.build, console, &recorder, pace);
     return exit_status::exited;

@@ -4,10 +4,10 @@
 #include <unistd.h>
 
 #include <csignal>
-#include <cstring>
 
 #include "console/backend.h"
 #include "console/exit_status.h"
+#include "console/stderr_lines.h"
 
 namespace mesh {
 namespace {
@@ -32,8 +32,7 @@ void on_stop_signal(int number) {
   const char* line = number == SIGINT    ? "meshshot: stopped by SIGINT\n"
                      : number == SIGTERM ? "meshshot: stopped by SIGTERM\n"
                                          : "meshshot: stopped by SIGHUP\n";
-  const ssize_t ignored = ::write(STDERR_FILENO, line, std::strlen(line));
-  static_cast<void>(ignored);
+  write_line(STDERR_FILENO, line);  // not waited for: a full stderr may be why the run is stuck
   ::_exit(exit_status::signal_base + number);
 }
 

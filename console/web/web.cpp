@@ -21,6 +21,7 @@ void js_paint(const void* rgba, int width, int height, int x, int y, int w, int 
 void js_cursor(int visible, int row, int column, int x, int y, int w, int h, int r, int g, int b);
 void js_tone(double frequency, double ticks, double seconds, double clock);
 void js_report(const char* name, const char* report);
+void js_text(const char* rows);
 }
 
 // Asyncify suspends the program only in the imports it knows to wait, as this one is declared.
@@ -79,6 +80,7 @@ void WebBackend::take_keys() {
 
 void WebBackend::wait(std::optional<double> milliseconds, bool keys, const char* state) {
   present();
+  share_text();
   js_wait(milliseconds ? *milliseconds : -1.0, keys ? 1 : 0, state);
   take_keys();
 }
@@ -117,7 +119,23 @@ void WebBackend::report(std::string_view report) {
   while (keys_.empty()) wait(std::nullopt, true, "report");
 }
 
-void WebBackend::end() { present(); }
+void WebBackend::end() {
+  present();
+  share_text();
+}
+
+void WebBackend::share_text() {
+  if (screen_ == nullptr) return;
+  std::string text;
+  text.reserve(static_cast<std::size_t>(Screen::text_rows * (Screen::text_columns + 1)));
+  for (int row = 1; row <= Screen::text_rows; ++row) {
+    for (const char c : screen_->text_row(row)) text += c >= ' ' && c <= '~' ? c : ' ';
+    text += '\n';
+  }
+  if (text == shared_text_) return;
+  shared_text_ = std::move(text);
+  js_text(shared_text_.c_str());
+}
 
 void WebBackend::fit_to_canvas() {
   int width = 0;

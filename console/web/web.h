@@ -51,6 +51,9 @@ class WebBackend final : public Backend {
   void take_keys();
   // Brings the canvas up to date with the screen last shown and its text cursor.
   void present();
+  // Hands the page the text on the screen last shown, when it has changed: the page keeps it
+  // for a screen reader to read.
+  void share_text();
   void fit_to_canvas();
 
   std::string name_;
@@ -68,6 +71,7 @@ class WebBackend final : public Backend {
   Cursor shown_cursor_;
   PictureRect shown_bar_;                     // where the cursor was drawn, if it was
   bool redraw_all_ = true;
+  std::string shared_text_;                   // the text rows the page has, one line each
 
   KeyBuffer<keyboard_buffer_keys> keys_;
 };

@@ -6,11 +6,12 @@
 #include <cmath>
 #include <cstdlib>
 #include <ctime>
-#include <iostream>
+#include <iterator>
 #include <stdexcept>
 
 #include "console/palette.h"
 #include "console/raised_flag.h"
+#include "console/stderr_lines.h"
 #include "console/window/keys.h"
 #include "console/window/signal_watch.h"
 #include "console/window/x11.h"
@@ -60,6 +61,18 @@ std::pair<int, int> window::default_window_size(int usable_width, int usable_hei
   return {std::max(fit.width, 160), std::max(fit.height, 120)};
 }
 
+namespace {
+
+// SDL's own messages, as SDL words them ("CRITICAL: ..."), on stderr the programs' way: never
+// waited for.
+void say_sdl_message(void*, int, SDL_LogPriority priority, const char* message) {
+  constexpr const char* names[] = {"", "VERBOSE", "DEBUG", "INFO", "WARN", "ERROR", "CRITICAL"};
+  const int at = static_cast<int>(priority);
+  say(at > 0 && at < static_cast<int>(std::size(names)) ? names[at] : "SDL", message);
+}
+
+}  // namespace
+
 WindowBackend::WindowBackend(const ScreenMode& mode, WindowOptions options)
     : title_(std::move(options.title)), mode_(mode), speaker_(title_) {
   if (window_open) throw std::logic_error("only one window can be open at a time");
@@ -70,6 +83,7 @@ WindowBackend::WindowBackend(const ScreenMode& mode, WindowOptions options)
   signals_ = std::make_unique<window::SignalWatch>();
   x11::take_errors(title_);
   SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");  // the signal watch takes SIGINT and SIGTERM
+  SDL_LogSetOutputFunction(say_sdl_message, nullptr);
   SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
   SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
   // The software renderer (below) draws straight into the window's memory, not through a GPU.
@@ -235,7 +249,7 @@ void WindowBackend::end() {
 }
 
 void WindowBackend::report(std::string_view report) {
-  std::cerr << title_ << ": " << report << std::endl;
+  say(title_, report);  // never waited for: the window must come up to date and answer
   const RaisedFlag waiting(waiting_for_report_key_);
   take_events();
   keys_.clear();  // only a key pressed after the report counts
