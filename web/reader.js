@@ -19,7 +19,7 @@
 
   function say(text) {
     text = text.trim();
-    if (!text) return;
+    if (!text || (mesh.module && mesh.module.meshReplaying)) return;  // nothing of a link's way there
     reader.said.push(text);
     const p = document.createElement('p');
     p.textContent = text;
@@ -147,6 +147,10 @@
   });
   mesh.on('end', () => {
     const c = mesh.module.meshConsole;
+    if (!c) {  // the run never began (its keys were refused)
+      say(document.getElementById('ended-text').textContent);
+      return;
+    }
     if (question) taken(question, c);
     question = null;
     canvas.setAttribute('aria-label', name(c));

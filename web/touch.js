@@ -156,9 +156,13 @@
     } else {
       keys.push(note('Loading…'));
     }
+    // The focus, if it was on one of the keys (a keyboard's or a screen reader's user), goes to
+    // the first of the new keys, or back to the screen.
+    const focused = panel.contains(document.activeElement);
     panel.style.setProperty('--columns', columns);
     panel.dataset.mode = mode;
     panel.replaceChildren(...keys);
+    if (focused) (panel.querySelector('button') || canvas).focus();
   }
 
   state.show = (on, remember) => {

@@ -33,10 +33,11 @@
 // The sound is the module's, for all runs: `Module.meshAudio`, the AudioContext, made at the
 // first key pressed by the user (browsers allow sound only after one) and running only while a
 // tone sounds. No tone sounds while `Module.meshMuted` is set or the page is hidden; the program
-// asks for its tones all the same, at the same moments. A wait is a Promise that a key press, the one timer of its deadline or resized()
-// resolves; no timer runs while the program waits without a deadline. While the page is hidden
-// the deadline is a worker's (Module.meshDeadlineWorker), whose timers the browser does not hold
-// back, so that the program's clock keeps its period.
+// asks for its tones all the same, at the same moments.
+// A wait is a Promise that a key press, the one timer of its deadline or resized() resolves; no
+// timer runs while the program waits without a deadline. While the page is hidden the deadline is
+// a worker's (Module.meshDeadlineWorker), whose timers the browser does not hold back, so that
+// the program's clock keeps its period.
 
 mergeInto(LibraryManager.library, {
   js_attach: function(name, keyNames) {

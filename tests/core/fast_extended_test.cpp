@@ -1,7 +1,8 @@
 // FastExtended against the extended arithmetic it stands in for: each operation's bound holds
-// against long double, the surfaces and the plots' decisions take the values the extended type
-// takes, and meshsolo's pictures are the same whether the bound decides, the extended type always
-// decides, or the fast path is not used at all.
+// against long double (where long double is the x87 format), the surfaces and the plots' decisions
+// take the values the extended type takes (plot::Extended: long double there, SoftExtended
+// elsewhere), and meshsolo's pictures are the same whether the bound decides, the extended type
+// always decides, or the fast path is not used at all.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -22,19 +23,25 @@
 #include "plot/picture.h"
 #include "tests/core/support.h"
 
-static_assert(std::numeric_limits<long double>::digits == 64, "the reference is the x87 extended format");
-
 namespace mesh::plot {
 namespace {
 
 using fast_detail::Approx;
-using Fast = FastExtended<long double>;
-using Fallback = FastExtended<long double, FastDecisions::always_fall_back>;
+using Fast = FastExtended<Extended>;
+using Fallback = FastExtended<Extended, FastDecisions::always_fall_back>;
 
 bool same_float(float a, float b) {
   return std::bit_cast<std::uint32_t>(a) == std::bit_cast<std::uint32_t>(b) || (std::isnan(a) && std::isnan(b));
 }
 
+// A test name from a case's name: its letters and digits, the rest as underscores.
+std::string test_name(const char* name) {
+  std::string out;
+  for (const char c : std::string(name)) out += std::isalnum(static_cast<unsigned char>(c)) ? c : '_';
+  return out;
+}
+
+#if LDBL_MANT_DIG == 64 && LDBL_MAX_EXP == 16384
 // --- Each operation's bound ---------------------------------------------------------------------
 //
 // An input is a double v with a bound e, standing for any extended value within e of it. For
@@ -145,17 +152,12 @@ TEST_P(FastExtendedBounds, HoldAgainstLongDouble) {
   EXPECT_GT(carried, 0) << "no result from inexact inputs was decided";
 }
 
-// A test name from a case's name: its letters and digits, the rest as underscores.
-std::string test_name(const char* name) {
-  std::string out;
-  for (const char c : std::string(name)) out += std::isalnum(static_cast<unsigned char>(c)) ? c : '_';
-  return out;
-}
-
 INSTANTIATE_TEST_SUITE_P(Operations, FastExtendedBounds, testing::ValuesIn(operations),
                          [](const testing::TestParamInfo<Operation>& p) {
                            return test_name(p.param.name) + "_" + std::to_string(p.index);
                          });
+
+#endif  // long double in the x87 format
 
 // A stored value is decided from the double value only when all of its interval rounds to that
 // float: here around the midpoints between floats, where a bound that is too small would decide
@@ -172,10 +174,11 @@ TEST(FastExtendedStore, DecidedOnlyInsideTheFloatsInterval) {
     const float g = static_cast<float>(v);
     if (!fast_detail::rounds_to({v, e}, g)) continue;
     ++decided;
-    // Neither midpoint from g to its neighbours lies within e of v (the differences are exact).
+    // Neither midpoint from g to its neighbours lies within e of v (the midpoints and the
+    // differences are exact in double).
     for (const float neighbour : {std::nextafter(g, -1000.0f), std::nextafter(g, 1000.0f)}) {
-      const long double m = (static_cast<long double>(g) + static_cast<long double>(neighbour)) / 2;
-      ASSERT_GT(std::fabs(static_cast<long double>(v) - m), static_cast<long double>(e)) << v << " ± " << e;
+      const double m = (static_cast<double>(g) + static_cast<double>(neighbour)) / 2;
+      ASSERT_GT(std::fabs(v - m), e) << v << " ± " << e;
     }
   }
   EXPECT_GT(decided, 0);
@@ -201,7 +204,7 @@ template <template <class> class Surface>
 constexpr ValueCase surface_case(const char* name) {
   return {name, [](float x, float y) { return Surface<Fast>{}(x, y); },
           [](float x, float y) { return Surface<Fallback>{}(x, y); },
-          [](float x, float y) { return Surface<long double>{}(x, y); }};
+          [](float x, float y) { return Surface<Extended>{}(x, y); }};
 }
 
 // The plots' decisions on two inputs, as floats: 0 or 1 for a comparison.
@@ -239,7 +242,7 @@ float steps(float i, float l) {  // a depth step and a cut: i/l, and k <= 2d
 }
 
 #define MESH_DECISION_CASE(name, function) \
-  ValueCase { name, &function<Fast>, &function<Fallback>, &function<long double> }
+  ValueCase { name, &function<Fast>, &function<Fallback>, &function<Extended> }
 
 const ValueCase value_cases[] = {
     surface_case<RippledCone>("rippled cone"),
@@ -303,7 +306,7 @@ TEST(FastExtendedValues, ViewingAngleAsTheExtendedType) {
                            : std::bit_cast<float>(static_cast<std::uint32_t>(random() % 0x7f7fffff)));
   }
   for (const float a : angles) {
-    const ViewingAngle f = prepare_angle<Fast>(a), l = prepare_angle<long double>(a);
+    const ViewingAngle f = prepare_angle<Fast>(a), l = prepare_angle<Extended>(a);
     ASSERT_TRUE(same_float(f.theta, l.theta)) << a;
     ASSERT_TRUE(same_float(f.sin_theta, l.sin_theta)) << a;
     ASSERT_TRUE(same_float(f.cos_theta, l.cos_theta)) << a;
