@@ -10,17 +10,12 @@
 
 #include "builds/draw_time.h"
 #include "console/console.h"
+#include "console/stderr_lines.h"
 #include "console/window/signal_watch.h"
 #include "console/window/window.h"
 #include "program/run.h"
 
 namespace mesh::builds {
-
-namespace {
-
-void say(std::string_view program, std::string_view text) { std::cerr << program << ": " << text << std::endl; }
-
-}  // namespace
 
 int launch(const Build& build, int argc, char** argv, LaunchOptions options) {
   const std::string name(build.name);

@@ -21,4 +21,24 @@ inline constexpr std::string_view choice_prompt(int demo) {
 
 inline constexpr bool offers_next(int demo) { return demo < demonstration_count; }
 
+// What a demonstration's picture shows, in words: its surface and how the plot lays out its dots
+// (for a page that tells a screen reader what the picture is).
+inline constexpr std::string_view picture_words(int demo) {
+  switch (demo) {
+    case 1: return "rings that ripple down a cone, in columns of dots over a disc";
+    case 2: return "two cosine waves, in columns of dots over a disc";
+    case 3: return "a wave with its third harmonic, in columns of dots over a disc";
+    case 4: return "a wave dying away from the centre, in columns of dots over a disc";
+    case 5: return "a wave dying away from the centre, in columns of dots over a square";
+    case 6: return "three terms of a square wave's series, in oblique sweeps";
+    case 7: return "rings that ripple down a cone, in oblique sweeps";
+    case 8: return "a bell, as a diagonal mesh over a square";
+    case 9: return "a well, as a diagonal mesh over a diamond";
+    case 10: return "a wave with its third harmonic taken away, as a diagonal mesh over a disc";
+    case 11: return "rings that ripple down a cone, as a diagonal mesh over a square";
+    case 12: return "rings that ripple down a cone, in oblique sweeps at the full dot density";
+    default: return "";
+  }
+}
+
 }  // namespace mesh

@@ -1,6 +1,8 @@
 #pragma once
 // The program: the twelve demonstrations in order, each with parameter entry, its picture, the
 // end-of-picture signal and the Repeat/Next/Exit choice.
+#include <functional>
+
 #include "console/console.h"
 #include "program/build.h"
 
@@ -22,6 +24,9 @@ class RunObserver {
 struct DrawingPace {
   float seconds = 0;                // 0: at once
   float frame_seconds = 1.0f / 60;  // how often the growing picture is shown
+  // Asked at each frame of a slow drawing: once it says yes, the rest of the picture is drawn at
+  // once (the same picture; keys typed meanwhile keep waiting). None: the pace holds to the end.
+  std::function<bool()> finish_now;
 };
 
 // Runs the program on the console until E ends it. A console stop (an error report, a closed

@@ -8,10 +8,13 @@
 #include <cstring>
 #include <utility>
 
+#include "tools/stop_signals.h"
+
 namespace mesh {
 
 KeyFile::KeyFile(std::string path) : path_(std::move(path)) {
-  fd_ = ::open(path_.c_str(), O_RDONLY | O_CLOEXEC);
+  // A named pipe opens once a writer comes; a stop signal ends the wait.
+  while ((fd_ = ::open(path_.c_str(), O_RDONLY | O_CLOEXEC)) < 0 && errno == EINTR) stop_if_signalled();
   if (fd_ < 0) open_error_ = errno;
 }
 
@@ -71,9 +74,8 @@ bool KeyFile::fill() {
   if (fd_ < 0) fail_to_read(open_error_);
   if (at_end_) return false;
   ssize_t got;
-  do {
-    got = ::read(fd_, block_.data(), block_.size());
-  } while (got < 0 && errno == EINTR);
+  // A pipe's next block comes when its writer sends it; a stop signal ends the wait.
+  while ((got = ::read(fd_, block_.data(), block_.size())) < 0 && errno == EINTR) stop_if_signalled();
   if (got < 0) fail_to_read(errno);
   at_ = 0;
   size_ = static_cast<std::size_t>(got);

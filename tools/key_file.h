@@ -32,6 +32,8 @@ class KeyFile final : public KeySource {
   std::optional<std::string> check();
 
   // Throws ConsoleStop (bad_file) for a file that cannot be read on, or a bad escape further on.
+  // A wait for a pipe's next block (or for a named pipe's writer, when the file is opened) ends at
+  // a stop signal with its ConsoleStop (see stop_if_signalled).
   std::optional<ScriptedKey> next() override;
 
  private:

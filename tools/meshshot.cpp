@@ -19,6 +19,7 @@
 #include "builds/draw_time.h"
 #include "tools/key_file.h"
 #include "tools/shot.h"
+#include "tools/stop_signals.h"
 
 namespace {
 
@@ -55,7 +56,9 @@ constexpr std::string_view usage =
     "taken, so that a file of any size runs in the same memory.\n"
     "\n"
     "Exit status: 0 after E; 1 after an error report, or when a file or a line of the report cannot be\n"
-    "written or memory runs out; 2 for a bad command line or keys file; 3 when the keys ran out.\n";
+    "written or memory runs out; 2 for a bad command line or keys file; 3 when the keys ran out;\n"
+    "129, 130 or 143 when SIGHUP, SIGINT or SIGTERM stopped it (128 plus the signal's number), its\n"
+    "temporary files removed and each screen's files all there or none.\n";
 
 // A bad command line: one line saying what is wrong and where the usage is.
 int bad_usage(std::string_view problem) {
@@ -191,10 +194,14 @@ int main(int argc, char** argv) {
   // gone (SIGPIPE) or a file size limit (SIGXFSZ) must not end it without a word.
   std::signal(SIGPIPE, SIG_IGN);
   std::signal(SIGXFSZ, SIG_IGN);
+  mesh::catch_stop_signals();
   try {
     return shoot(argc, argv);
   } catch (const std::bad_alloc&) {
     std::cerr << "meshshot: out of memory\n";
     return mesh::exit_status::error_stop;
+  } catch (const mesh::ConsoleStop& stop) {  // a stop signal before the run, waiting for a keys file
+    std::cerr << "meshshot: " << stop.report << '\n';
+    return stop.status;
   }
 }

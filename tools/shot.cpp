@@ -13,6 +13,7 @@
 
 #include "tools/gif_file.h"
 #include "tools/png_file.h"
+#include "tools/stop_signals.h"
 #include "tools/whole_files.h"
 
 namespace mesh {
@@ -36,13 +37,27 @@ std::string three_digits(int n) {
   return b.data();
 }
 
-// The offscreen backend, handing each screen shown while a picture is drawn to the animation.
+// The offscreen backend, handing each screen shown while a picture is drawn to the animation, and
+// stopping the run at its next step once a stop signal has come.
 class Filming final : public OffscreenBackend {
  public:
   using OffscreenBackend::OffscreenBackend;
   void show(const Screen& screen, Cursor cursor) override {
+    stop_if_signalled();
     OffscreenBackend::show(screen, cursor);
     if (animation) animation->add(screen, elapsed() - started);
+  }
+  std::optional<Key> next_key(std::optional<float> timeout_seconds) override {
+    stop_if_signalled();
+    return OffscreenBackend::next_key(timeout_seconds);
+  }
+  void pause(float seconds) override {
+    stop_if_signalled();
+    OffscreenBackend::pause(seconds);
+  }
+  void tone(float frequency, float ticks) override {
+    stop_if_signalled();
+    OffscreenBackend::tone(frequency, ticks);
   }
   std::unique_ptr<GifAnimation> animation;  // while a picture is drawn
   double started = 0;
@@ -86,6 +101,7 @@ class Recorder : public RunObserver {
          << " tones=" << backend_.tones().size() - tones_before_ << '\n'
          << std::flush;
     // A report that nobody can read is no success: a full disk, or a pipe whose reader is gone.
+    stop_if_signalled();
     if (!out_)
       fail(std::string("cannot write the report to stdout: ") +
            (errno != 0 ? std::strerror(errno) : "the write failed"));
@@ -133,7 +149,9 @@ class Recorder : public RunObserver {
       if (!gif) fail("cannot make " + (request_.out_dir / (stem + ".gif")).string() + ": " + *animation->failed());
       files.push_back({request_.out_dir / (stem + ".gif"), std::move(*gif)});
     }
-    if (const auto failure = write_whole_files(files)) fail(*failure);
+    const auto failure = write_whole_files(files);
+    stop_if_signalled();  // a signal held back while the files were written: the screen is whole or gone
+    if (failure) fail(*failure);
   }
 
   [[noreturn]] void fail(std::string failure) {
@@ -174,7 +192,7 @@ int take_shots(const ShotRequest& request, std::ostream& out, std::ostream& err)
   Console console(request.build->mode, backend);
   Recorder recorder(request, backend, console, out);
   const DrawingPace pace{request.draw_seconds,
-                         request.animate_fps > 0 ? 1.0f / static_cast<float>(request.animate_fps) : 1.0f / 60};
+                         request.animate_fps > 0 ? 1.0f / static_cast<float>(request.animate_fps) : 1.0f / 60, {}};
   try {
     run_program(*request.build, console, &recorder, pace);
     return exit_status::exited;

@@ -1,11 +1,14 @@
 #include "tools/whole_files.h"
 
 #include <fcntl.h>
+#include <pthread.h>
+#include <signal.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <string>
 
 namespace mesh {
 namespace {
@@ -51,12 +54,45 @@ std::optional<std::filesystem::path> write_temporary(const WholeFile& file, int&
   }
 }
 
+// The signals that stop a program (SIGINT, SIGTERM, SIGHUP), held back while a set is written, so
+// that none comes between its files: one that comes meanwhile is delivered when the set is
+// whole, or once its files are removed again. Those the caller held back already stay so.
+class HeldStopSignals {
+ public:
+  HeldStopSignals() {
+    sigemptyset(&signals_);
+    for (const int number : {SIGINT, SIGTERM, SIGHUP}) sigaddset(&signals_, number);
+    ::pthread_sigmask(SIG_BLOCK, &signals_, &previous_);
+  }
+  ~HeldStopSignals() { ::pthread_sigmask(SIG_SETMASK, &previous_, nullptr); }
+  HeldStopSignals(const HeldStopSignals&) = delete;
+  HeldStopSignals& operator=(const HeldStopSignals&) = delete;
+
+  // A stop signal that came while held here, or 0.
+  int pending() const {
+    sigset_t waiting;
+    if (::sigpending(&waiting) != 0) return 0;
+    for (const int number : {SIGINT, SIGTERM, SIGHUP})
+      if (sigismember(&waiting, number) == 1 && sigismember(&previous_, number) == 0) return number;
+    return 0;
+  }
+
+ private:
+  sigset_t signals_{};
+  sigset_t previous_{};
+};
+
 }  // namespace
 
 std::optional<std::string> write_whole_files(const std::vector<WholeFile>& files) {
+  const HeldStopSignals held;
   std::vector<std::filesystem::path> temporaries;
   std::optional<std::string> failure;
   for (const WholeFile& file : files) {
+    if (const int number = held.pending()) {
+      failure = "stopped by signal " + std::to_string(number);
+      break;
+    }
     int error = 0;
     const auto temporary = write_temporary(file, error);
     if (!temporary) {
@@ -64,6 +100,9 @@ std::optional<std::string> write_whole_files(const std::vector<WholeFile>& files
       break;
     }
     temporaries.push_back(*temporary);
+  }
+  if (!failure) {
+    if (const int number = held.pending()) failure = "stopped by signal " + std::to_string(number);
   }
   std::size_t renamed = 0;
   while (!failure && renamed < temporaries.size()) {

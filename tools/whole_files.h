@@ -17,6 +17,10 @@ struct WholeFile {
 // file cannot be written or renamed, the temporaries are removed and so are the files of the set
 // already renamed, and the result is the one line "cannot write PATH: REASON", the reason in the
 // system's words; otherwise nothing.
+// A signal that stops the program (SIGINT, SIGTERM, SIGHUP) is held back meanwhile: it comes
+// once every file of the set has its name, or, if it came before the last file was written, once
+// the set's temporaries are removed again, none of its files renamed; the result is then "stopped
+// by signal N".
 std::optional<std::string> write_whole_files(const std::vector<WholeFile>& files);
 
 }  // namespace mesh

@@ -10,9 +10,13 @@
 //                            asked first, in turn; the program never sees such a key
 //   mesh.type(key, gesture)  the one way a key reaches the program (a KeyboardEvent.key name;
 //                            `gesture`: the user pressed it); true if the program took it
+//   mesh.keydown(event)      a key press heard for the program, as the canvas hears it
 //   mesh.fit()               the one place the canvas is fitted to the screen area
 //   mesh.box(width, height)  the canvas's box in an area of that size: the largest 4:3 box
 // and mesh.program, mesh.module, mesh.status, mesh.runs, mesh.setDrawTime (for tests too).
+// A part of its own is a file NAME.js beside this one, named in index.html.in by a script
+// element with src="NAME.js" after page.js's, and in page_parts of web/CMakeLists.txt; the build
+// inlines it there. Parts run before the program is loaded, so that they hear every event.
 
 // The programs of this site, in the order of the choice; ?program=NAME picks one.
 const programs = document.getElementById('programs').dataset.programs.split(' ');
@@ -111,20 +115,30 @@ mesh.pageKeys.push((event) => {
   return true;
 });
 
+// The browser's own keys, which the program never sees and the page never cancels: Tab and
+// Shift+Tab (the focus leaves the screen), the function keys, and every key with Ctrl, Alt or
+// Meta (a character typed with AltGr excepted), or that is part of a composition.
+function browserKeeps(event) {
+  if (event.isComposing || event.key === 'Tab' || /^F\d+$/.test(event.key)) return true;
+  const altGraph = event.getModifierState && event.getModifierState('AltGraph') && event.key.length === 1;
+  return !altGraph && (event.ctrlKey || event.altKey || event.metaKey);
+}
+
 // Keys go to the program while the canvas has the focus; a click on the screen gives it. Each
-// key is the page's (mesh.pageKeys), the browser's (with Ctrl or Meta, or part of a composition)
-// or offered to the program, which takes the keys it knows; a key that someone takes is the
-// browser's no more.
+// key is the page's (mesh.pageKeys), the browser's (browserKeeps) or offered to the program,
+// which takes the keys it knows; a key that someone takes is the browser's no more. Another part
+// of the page that hears keys for the program hands them to mesh.keydown too.
 screenArea.addEventListener('click', (event) => { if (!ended.contains(event.target)) canvas.focus(); });
 canvas.addEventListener('focus', () => { hint.hidden = true; });
 canvas.addEventListener('blur', () => { hint.hidden = !ended.hidden; });
-canvas.addEventListener('keydown', (event) => {
+mesh.keydown = (event) => {
   if (mesh.pageKeys.some((take) => take(event))) {
     event.preventDefault();
-  } else if (!(event.ctrlKey || event.metaKey || event.isComposing)) {
+  } else if (!browserKeeps(event)) {
     if (mesh.type(event.key, event.isTrusted)) event.preventDefault();
   }
-});
+};
+canvas.addEventListener('keydown', mesh.keydown);
 
 // The page says that the sound waits for a key until the first key has started it; the
 // notice keeps its place, so that the screen does not move.

@@ -5,28 +5,68 @@
 
 #include <cstdio>
 #include <exception>
+#include <limits>
+#include <string>
 
 #include "console/console.h"
 #include "console/web/web.h"
+#include "program/demonstrations.h"
 #include "program/run.h"
 #include MESH_BUILD_HEADER
 
 // The page's drawing time, Module.meshDrawTime: each picture spread over so many seconds (0 to
 // 3600; 0 draws at once). The page only sets it (it cannot call the program while the program
 // waits); the program reads it just before each picture. The backend's library.js gives it.
-extern "C" double js_draw_time();
+// The page's "finish now", Module.meshFinishNow, is asked at each frame of a slow drawing. The
+// page is told each step of the program (its console's `program`), so that it can offer the keys
+// of that step and say what the picture is: see library.js.
+extern "C" {
+double js_draw_time();
+int js_finish_now();
+void js_program_step(const char* step, int demo, int offers_next, const char* words, double line_density,
+                     double dot_density, double angle);
+}
 
 namespace {
 
+constexpr double none = std::numeric_limits<double>::quiet_NaN();
+
 class PageSettings final : public mesh::RunObserver {
  public:
-  void parameters_entered(int, const mesh::SurfaceParameters&) override {
+  explicit PageSettings(const mesh::Build& build) : build_(build) {
+    pace.finish_now = [] { return js_finish_now() != 0; };
+  }
+
+  void run_started(int demo) override {
+    line_density_ = dot_density_ = angle_ = none;
+    tell("questions", demo);
+  }
+  void parameters_entered(int demo, const mesh::SurfaceParameters& p) override {
     const double seconds = js_draw_time();
     pace.seconds = seconds >= 0 && seconds <= 3600 ? static_cast<float>(seconds) : 0.0f;
+    // The values as accepted, before the plot halves a dot density.
+    const bool halved = build_.entry[static_cast<std::size_t>(demo - 1)].halves_dot_density;
+    line_density_ = p.line_density_asked ? static_cast<double>(p.line_density) : none;
+    dot_density_ = static_cast<double>(p.dot_density) * (halved ? 2 : 1);
+    angle_ = static_cast<double>(p.angle_degrees);
+    tell("drawing", demo);
   }
+  void picture_drawn(int demo) override { tell("signal", demo); }
+  void choice_shown(int demo) override { tell("choice", demo); }
+
   // A frame a refresh of the display: the canvas is painted whenever the program waits, and a
   // slow drawing waits each frame.
   mesh::DrawingPace pace;
+
+ private:
+  void tell(const char* step, int demo) {
+    const std::string words(mesh::picture_words(demo));
+    js_program_step(step, demo, mesh::offers_next(demo) ? 1 : 0, words.c_str(), line_density_, dot_density_, angle_);
+  }
+
+  const mesh::Build& build_;
+  // The values of the picture being drawn or shown (none at the questions before the first).
+  double line_density_ = none, dot_density_ = none, angle_ = none;
 };
 
 }  // namespace
@@ -40,7 +80,7 @@ extern "C" EMSCRIPTEN_KEEPALIVE int mesh_run() {
     mesh::WebBackend backend(build.mode, std::string(build.name));
     try {
       mesh::Console console(build.mode, backend);
-      PageSettings settings;
+      PageSettings settings(build);
       mesh::run_program(build, console, &settings, settings.pace);
       return mesh::exit_status::exited;
     } catch (const mesh::ConsoleStop& stop) {

@@ -11,8 +11,16 @@
 //   heard   how many key presses the program has been given in all
 //   cursor  the text cursor the canvas shows: {visible, row, column}
 //   tones   every tone asked for: {frequency, ticks, seconds, clock (the program's clock, seconds
-//           since midnight), time (performance.now() in seconds)}
+//           since midnight), time (performance.now() in seconds), sounded (whether it was heard)}
 //   report  the last error report
+//   text    the text on the screen as the program last showed it: 25 rows of 80 characters
+//   program the step of the program: {step ("questions", "drawing", "signal" or "choice"), demo,
+//           offersNext (N is accepted at its choice), words (what its picture is), lineDensity
+//           (NaN where not asked), dotDensity, angle (the values of the picture; NaN at the
+//           questions)}, or null before the first
+//   startSound()  makes the sound ready, as the first key the user presses does (call it only
+//                 from the user's own gesture)
+//   hush()     silences the tone that sounds, if one does
 //   firstKeyWait  performance.now() when the program first waited for a key (the first prompt)
 //   takes(key)    whether the program takes a key of that name (KeyboardEvent.key) now
 //   press(key, gesture)  hands the program a key it takes; `gesture`: the user pressed it, so
@@ -24,7 +32,8 @@
 // backend listens to nothing.
 // The sound is the module's, for all runs: `Module.meshAudio`, the AudioContext, made at the
 // first key pressed by the user (browsers allow sound only after one) and running only while a
-// tone sounds. A wait is a Promise that a key press, the one timer of its deadline or resized()
+// tone sounds. No tone sounds while `Module.meshMuted` is set or the page is hidden; the program
+// asks for its tones all the same, at the same moments. A wait is a Promise that a key press, the one timer of its deadline or resized()
 // resolves; no timer runs while the program waits without a deadline.
 
 mergeInto(LibraryManager.library, {
@@ -34,7 +43,7 @@ mergeInto(LibraryManager.library, {
     const c = {
       name: UTF8ToString(name), canvas, context: canvas.getContext("2d", {alpha: false}),
       state: "running", waits: 0, keys: [], heard: 0, tones: [], report: "", firstKeyWait: null,
-      cursor: {visible: false, row: 0, column: 0}, attached: true,
+      cursor: {visible: false, row: 0, column: 0}, attached: true, text: [], program: null,
       oscillator: null, pending: null, timer: null, onchange: Module["onConsoleChange"] || null,
     };
     c.setState = (state) => {
@@ -59,13 +68,22 @@ mergeInto(LibraryManager.library, {
     };
     c.resized = () => c.wake(2);
     c.takes = (key) => c.attached && (key.length === 1 ? key >= " " && key <= "~" : named.has(key));
+    c.startSound = () => {
+      if (Module["meshAudio"] || typeof AudioContext === "undefined") return;
+      Module["meshAudio"] = new AudioContext();
+      Module["meshAudio"].suspend();  // until a tone sounds
+      c.setState(c.state);
+    };
+    c.hush = () => {
+      if (!c.oscillator) return;
+      c.oscillator.onended = null;
+      c.oscillator.stop();
+      c.oscillator = null;
+      Module["meshAudio"].suspend();
+    };
     c.press = (key, gesture) => {
       if (!c.takes(key)) return;
-      if (gesture && !Module["meshAudio"] && typeof AudioContext !== "undefined") {
-        Module["meshAudio"] = new AudioContext();
-        Module["meshAudio"].suspend();  // until a tone sounds
-        c.setState(c.state);
-      }
+      if (gesture) c.startSound();
       c.keys.push(key);
       ++c.heard;
       if (c.pending && c.pending.keys) c.wake(1);
@@ -135,15 +153,17 @@ mergeInto(LibraryManager.library, {
   // new tone takes over from one still sounding. The audio runs only while a tone sounds.
   js_tone: function(frequency, ticks, seconds, clock) {
     const c = Module["meshConsole"];
-    c.tones.push({frequency, ticks, seconds, clock, time: performance.now() / 1000});
     const audio = Module["meshAudio"];
+    const heard = !!audio && !Module["meshMuted"] && !document.hidden;
+    const sounded = heard && frequency >= 20 && frequency <= 20000 && seconds > 0;
+    c.tones.push({frequency, ticks, seconds, clock, time: performance.now() / 1000, sounded});
     if (!audio) return;
     if (c.oscillator) {
       c.oscillator.onended = null;
       c.oscillator.stop();
       c.oscillator = null;
     }
-    if (!(frequency >= 20 && frequency <= 20000 && seconds > 0)) {
+    if (!sounded) {
       audio.suspend();
       return;
     }
@@ -170,5 +190,23 @@ mergeInto(LibraryManager.library, {
   // The page's drawing time, Module.meshDrawTime: each picture spread over so many seconds.
   js_draw_time: function() {
     return Number(Module["meshDrawTime"]) || 0;
+  },
+
+  // The page's "finish now" for the picture being drawn slowly, Module.meshFinishNow.
+  js_finish_now: function() {
+    return Module["meshFinishNow"] ? 1 : 0;
+  },
+
+  js_program_step: function(step, demo, offersNext, words, lineDensity, dotDensity, angle) {
+    const c = Module["meshConsole"];
+    c.program = {step: UTF8ToString(step), demo, offersNext: !!offersNext, words: UTF8ToString(words),
+                 lineDensity, dotDensity, angle};
+    c.setState(c.state);
+  },
+
+  // The text rows, each ended by a line break.
+  js_text: function(rows) {
+    const c = Module["meshConsole"];
+    c.text = UTF8ToString(rows).split("\n").slice(0, -1);
   },
 });

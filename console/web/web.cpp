@@ -21,6 +21,7 @@ void js_paint(const void* rgba, int width, int height, int x, int y);  // RGBA p
 void js_cursor(int visible, int row, int column, int x, int y, int w, int h, int r, int g, int b);
 void js_tone(double frequency, double ticks, double seconds, double clock);
 void js_report(const char* name, const char* report);
+void js_text(const char* rows);
 }
 
 // Asyncify suspends the program only in the imports it knows to wait, as this one is declared.
@@ -76,6 +77,7 @@ bool WebBackend::wait(std::optional<Moment> until, KeyboardLoop::Wait why) {
   take_keys();
   if (until && now() >= *until) return true;
   present();
+  share_text();
   double milliseconds = -1.0;  // no timer
   if (until) {
     const steady_clock::duration left(*until - now());
@@ -95,6 +97,24 @@ void WebBackend::report(std::string_view report) {
   const std::string text(report);
   js_report(name_.c_str(), text.c_str());
   keyboard_.wait_after_report();
+}
+
+void WebBackend::end() {
+  present();
+  share_text();
+}
+
+void WebBackend::share_text() {
+  if (screen_ == nullptr) return;
+  std::string text;
+  text.reserve(static_cast<std::size_t>(Screen::text_rows * (Screen::text_columns + 1)));
+  for (int row = 1; row <= Screen::text_rows; ++row) {
+    for (const char c : screen_->text_row(row)) text += c >= ' ' && c <= '~' ? c : ' ';
+    text += '\n';
+  }
+  if (text == shared_text_) return;
+  shared_text_ = std::move(text);
+  js_text(shared_text_.c_str());
 }
 
 // The canvas takes the size it has on the page; a new size starts black, and the presenter then

@@ -42,7 +42,7 @@ class WebBackend final : public Backend, private KeyboardLoop::Events, private P
   void tone(float frequency, float ticks) override;
   // The report goes to the browser's console as well, and stays on the screen until a key.
   void report(std::string_view report) override;
-  void end() override { present(); }
+  void end() override;
 
  private:
   // KeyboardLoop::Events: the steady clock in its own ticks, and a wait that suspends the
@@ -60,11 +60,15 @@ class WebBackend final : public Backend, private KeyboardLoop::Events, private P
   void cursor_moved(const Cursor& cursor, PictureRect bar, Rgb ink) override;
   // Brings the canvas up to date with the screen last shown and its text cursor.
   void present();
+  // Hands the page the text on the screen last shown, when it has changed: the page keeps it
+  // for a screen reader to read.
+  void share_text();
 
   std::string name_;
   std::chrono::steady_clock::time_point started_ = std::chrono::steady_clock::now();
   const Screen* screen_ = nullptr;  // the console's own, standing as shown until the next show
   Cursor cursor_;
+  std::string shared_text_;  // the text rows the page has, one line each
   Presenter presenter_;
   KeyboardLoop keyboard_;
 };

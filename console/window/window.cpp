@@ -6,10 +6,11 @@
 #include <cmath>
 #include <cstdlib>
 #include <ctime>
-#include <iostream>
+#include <iterator>
 #include <stdexcept>
 
 #include "console/raised_flag.h"
+#include "console/stderr_lines.h"
 #include "console/window/keys.h"
 #include "console/window/signal_watch.h"
 #include "console/window/x11.h"
@@ -53,6 +54,18 @@ std::pair<int, int> window::default_window_size(int usable_width, int usable_hei
   return {std::max(fit.width, 160), std::max(fit.height, 120)};
 }
 
+namespace {
+
+// SDL's own messages, as SDL words them ("CRITICAL: ..."), on stderr the programs' way: never
+// waited for.
+void say_sdl_message(void*, int, SDL_LogPriority priority, const char* message) {
+  constexpr const char* names[] = {"", "VERBOSE", "DEBUG", "INFO", "WARN", "ERROR", "CRITICAL"};
+  const int at = static_cast<int>(priority);
+  say(at > 0 && at < static_cast<int>(std::size(names)) ? names[at] : "SDL", message);
+}
+
+}  // namespace
+
 WindowBackend::WindowBackend(const ScreenMode& mode, WindowOptions options)
     : title_(std::move(options.title)),
       mode_(mode),
@@ -88,6 +101,7 @@ void WindowBackend::fail(const std::string& reason) {
 // that show nothing, which are for tests.
 void WindowBackend::choose_driver() {
   SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");  // the signal watch takes SIGINT and SIGTERM
+  SDL_LogSetOutputFunction(say_sdl_message, nullptr);
   SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
   SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
   // The software renderer (below) draws straight into the window's memory, not through a GPU.
@@ -207,7 +221,7 @@ void WindowBackend::end() {
 }
 
 void WindowBackend::report(std::string_view report) {
-  std::cerr << title_ << ": " << report << std::endl;
+  say(title_, report);  // never waited for: the window must come up to date and answer
   keyboard_.wait_after_report();
 }
 

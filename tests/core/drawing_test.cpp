@@ -70,7 +70,7 @@ TEST_P(DrawingPace, TakesTheTimeAndShowsThePlotsOrder) {
   Filming backend(parse_key_script(std::string(c.answers) + "\\wxE"));
   Console console(c.build->mode, backend);
   Director director(backend);
-  run_program(*c.build, console, &director, {c.seconds, c.frame_seconds});
+  run_program(*c.build, console, &director, {c.seconds, c.frame_seconds, {}});
 
   EXPECT_NEAR(director.finished - director.started, c.seconds, 1e-3);
   ASSERT_FALSE(backend.frames.empty());
@@ -102,12 +102,34 @@ INSTANTIATE_TEST_SUITE_P(
                     PaceCase{&builds::mesh350, "8\\n64\\n45\\n", 1, 2, 1.0f / 25},  // the largest picture
                     PaceCase{&builds::meshsolo, "\\n\\n\\n", 1, 5, 1.0f / 10}));
 
+// Told to finish now two seconds into a minute's drawing, the pace draws the rest at once: the
+// same picture, shown at once, and the key typed meanwhile still waits to end the signal.
+TEST(DrawingPaceFinishedNow, DrawsTheRestAtOnce) {
+  Filming backend(parse_key_script("8\\n64\\n45\\n\\wxE"));
+  Console console(builds::mesh200.mode, backend);
+  Director director(backend);
+  int asked = 0;
+  const auto two_seconds_in = [&] {
+    ++asked;
+    return backend.elapsed() - director.started >= 2.0;
+  };
+  run_program(builds::mesh200, console, &director, {60, 1.0f / 60, two_seconds_in});
+
+  EXPECT_NEAR(director.finished - director.started, 2.0, 0.05);
+  EXPECT_GE(asked, 100) << "not asked at each frame";
+  EXPECT_LE(backend.frames.size(), static_cast<std::size_t>(asked) + 2) << "frames went on after finishing";
+  ASSERT_FALSE(backend.frames.empty());
+  EXPECT_EQ(testing_support::differing_pixels(backend.frames.back().screen, testing_support::picture(builds::mesh200, 1, 8, 64, 45)), 0u);
+  ASSERT_EQ(backend.tones().size(), 1u) << "the key typed while drawing did not end the signal";
+  EXPECT_TRUE(backend.ended());
+}
+
 // A picture without a dot (a negative dot density) has nothing to watch: the signal follows at once.
 TEST(DrawingPaceOfNothing, IsNotWaitedFor) {
   Filming backend(parse_key_script("\\n-1\\n\\nxE"));
   Console console(builds::mesh200.mode, backend);
   Director director(backend);
-  run_program(builds::mesh200, console, &director, {10, 1.0f / 60});
+  run_program(builds::mesh200, console, &director, {10, 1.0f / 60, {}});
   EXPECT_EQ(director.finished, director.started);
   ASSERT_EQ(backend.tones().size(), 1u);
   EXPECT_EQ(backend.tones()[0].clock, 43200.0f);

@@ -25,6 +25,7 @@
 
 #include "builds/all.h"
 #include "console/console.h"
+#include "console/stderr_lines.h"
 #include "console/window/signal_watch.h"
 #include "console/window/window.h"
 #include "program/run.h"
@@ -109,7 +110,7 @@ int main(int argc, char** argv) {
   } catch (const mesh::ConsoleStop& stop) {
     std::cout << "stop " << stop.status << ' ' << stop.report << std::endl;
     // As the programs do: a signal leaves one line on stderr, a closed window none.
-    if (stop.status >= mesh::exit_status::signal_base) std::cerr << build->name << ": " << stop.report << std::endl;
+    if (stop.status >= mesh::exit_status::signal_base) mesh::say(build->name, stop.report);
     return stop.status;
   }
   std::cout << "exit 0" << std::endl;

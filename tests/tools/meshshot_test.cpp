@@ -1,8 +1,10 @@
 // meshshot as its users call it: the command line, the files it writes, its exit statuses.
 #include <gtest/gtest.h>
 #include <png.h>
+#include <fcntl.h>
+#include <signal.h>
+#include <spawn.h>
 #include <sys/wait.h>
-
 #include <unistd.h>
 
 #include <algorithm>
@@ -12,6 +14,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <random>
 #include <set>
 #include <sstream>
 #include <string>
@@ -446,6 +449,110 @@ TEST_F(Meshshot, AFullFileSystemLeavesNoPartOfAScreen) {
     if (name.ends_with(".txt")) {
       EXPECT_TRUE(left.count(name.substr(0, name.size() - 4) + ".png")) << name << " without its .png";
     }
+  }
+}
+
+// Starts meshshot with the arguments, its stdout a pipe (returned in `out`) and its stderr the
+// file `err`; returns its process number.
+pid_t start_meshshot(const std::vector<std::string>& args, const fs::path& err, int& out) {
+  std::array<int, 2> pipe_ends{};
+  if (::pipe(pipe_ends.data()) != 0) return -1;
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_adddup2(&actions, pipe_ends[1], STDOUT_FILENO);
+  posix_spawn_file_actions_addclose(&actions, pipe_ends[0]);
+  posix_spawn_file_actions_addclose(&actions, pipe_ends[1]);
+  posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+  std::vector<std::string> line{MESHSHOT};
+  line.insert(line.end(), args.begin(), args.end());
+  std::vector<char*> argv;
+  for (std::string& arg : line) argv.push_back(arg.data());
+  argv.push_back(nullptr);
+  pid_t pid = -1;
+  if (posix_spawn(&pid, MESHSHOT, &actions, nullptr, argv.data(), environ) != 0) pid = -1;
+  posix_spawn_file_actions_destroy(&actions);
+  ::close(pipe_ends[1]);
+  out = pipe_ends[0];
+  return pid;
+}
+
+// A stop signal at any moment of a long run ends it with 128 plus the signal's number and one
+// line, and leaves no temporary and no part of a screen: of each screen its .txt, .png and
+// -display.png are all there or none, and every run reported on stdout has its screens. Each
+// signal comes after a random number of the run's report lines and a random short while more,
+// into a run of 300000 keys; a second signal straight after the first ends the run on the spot,
+// and that too between two screens. The seed of the random moments is in a failure's message.
+TEST_F(Meshshot, AStopSignalAtAnyMomentLeavesNoPartOfAScreen) {
+  const fs::path keys = dir / "keys", shots = dir / "shots", err = dir / "stderr";
+  {
+    std::ofstream file(keys, std::ios::binary);
+    for (int run = 0; run < 60000; ++run) file << "\n\n\nxR";
+  }
+  const unsigned seed = std::random_device{}();
+  SCOPED_TRACE("random seed " + std::to_string(seed));
+  std::mt19937 random(seed);
+  struct Stop {
+    int signal;
+    const char* name;
+    int times;  // signals sent in a row
+  };
+  std::vector<Stop> stops(25, {SIGTERM, "SIGTERM", 1});
+  for (int i = 0; i < 3; ++i) {
+    stops.push_back({SIGINT, "SIGINT", 1});
+    stops.push_back({SIGHUP, "SIGHUP", 1});
+    stops.push_back({SIGTERM, "SIGTERM", 2});
+  }
+  for (const Stop& stop : stops) {
+    fs::remove_all(shots);
+    int out = -1;
+    const pid_t pid =
+        start_meshshot({"--build", "mesh350", "--shape", "display", "--display-size", "320x240", "--keys-file", keys.string(), "--out", shots.string()},
+                       err, out);
+    ASSERT_GT(pid, 0);
+    // Once the run has begun (its folder is there: the signals are meshshot's to take), wait for
+    // some of the report's lines, then a little more: a moment anywhere in a run.
+    const auto running = [pid] {
+      siginfo_t info{};
+      return ::waitid(P_PID, static_cast<id_t>(pid), &info, WEXITED | WNOHANG | WNOWAIT) == 0 && info.si_pid == 0;
+    };
+    while (!fs::exists(shots) && running()) ::usleep(1000);
+    const int lines = std::uniform_int_distribution<int>(0, 3)(random);
+    std::string report;
+    std::array<char, 4096> block{};
+    while (std::count(report.begin(), report.end(), '\n') < lines) {
+      const ssize_t got = ::read(out, block.data(), block.size());
+      if (got <= 0) break;
+      report.append(block.data(), static_cast<std::size_t>(got));
+    }
+    ::usleep(std::uniform_int_distribution<useconds_t>(0, 20000)(random));
+    for (int i = 0; i < stop.times; ++i) ::kill(pid, stop.signal);
+    for (ssize_t got; (got = ::read(out, block.data(), block.size())) > 0;)
+      report.append(block.data(), static_cast<std::size_t>(got));
+    ::close(out);
+    int raw = 0;
+    ASSERT_EQ(::waitpid(pid, &raw, 0), pid);
+    const std::string what = std::string(stop.name) + " x" + std::to_string(stop.times) + " after " +
+                             std::to_string(lines) + " lines";
+
+    ASSERT_TRUE(WIFEXITED(raw)) << what << ": ended by signal " << (WIFSIGNALED(raw) ? WTERMSIG(raw) : 0);
+    EXPECT_EQ(WEXITSTATUS(raw), 128 + stop.signal) << what;
+    const std::string said = slurp(err);
+    EXPECT_EQ(said.rfind("meshshot: stopped by " + std::string(stop.name), 0), 0u) << what << ": " << said;
+    EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), 1) << what << ": " << said;
+
+    const std::set<std::string> left = files_in(shots);
+    std::set<std::string> screens;
+    for (const std::string& name : left) {
+      EXPECT_FALSE(name.starts_with(".")) << what << ": a temporary left: " << name;
+      const auto dot = name.rfind('.');
+      screens.insert(name.substr(0, name.ends_with("-display.png") ? name.size() - 12 : dot));
+    }
+    for (const std::string& screen : screens)
+      for (const char* ending : {".txt", ".png", "-display.png"})
+        EXPECT_TRUE(left.count(screen + ending)) << what << ": " << screen << " without its " << ending;
+    std::istringstream lines_said(report.substr(0, report.rfind('\n') + 1));  // whole lines only
+    for (std::string line; std::getline(lines_said, line);)
+      EXPECT_TRUE(left.count(line.substr(0, 3) + "-demo01.png")) << what << ": reported but not saved: " << line;
   }
 }
 

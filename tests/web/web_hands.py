@@ -1,0 +1,427 @@
+#!/usr/bin/python3
+"""The page in every hand, in headless Chromium: by touch alone, by paste and phone keyboard, with
+a screen reader, leaving the browser its keys, muted or hidden, and finishing a slow picture.
+
+usage: web_hands.py --site SITE_DIR --meshshot MESHSHOT --out DIR [--only CASE] PROGRAM
+
+Every program is run by touch alone on a 375x667 phone (touch emulation, taps on the page's keys):
+questions, the beep, the choice, N, E and Start again, its pictures compared with meshshot's for
+the same keys; the screen's box is measured in portrait and in landscape. mesh200 also runs
+  paste       "8\\n64\\n45\\n" pasted draws that picture; a phone keyboard's text and an input
+              method's composition type the answers of a repeat; pasted keys reach demonstration 12,
+              whose keys have no N
+  reader      the accessibility tree holds the question, the typed answer, the report and the
+              choice, the live region says them, and the canvas's name says the picture
+  browser     Tab and Shift+Tab leave the screen; F5, Alt+Left, Alt+D and Alt+E are neither
+              cancelled nor typed
+  quiet       Mute and a hidden page stop the tones, the period stays 1.5 s, Mute is remembered
+  finish      Finish now ends a 60 s drawing at once with the same picture; a key typed meanwhile
+              still ends the beep
+On a mismatch NAME-ACTUAL.png and NAME-EXPECTED.png are written to DIR. Exit status 77 (skipped)
+without chromium, the site or the program in it.
+"""
+import argparse
+import json
+import os
+import sys
+import tempfile
+import time
+
+import numpy as np
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from browser import Browser, Failure, Site, check, find_chromium  # noqa: E402
+from web_e2e import CONSOLE, Shots, compare  # noqa: E402
+
+SKIP = 77
+TICK = 1 / 18.2
+PHONE = (375, 667)
+
+# Counts the tones the page really starts, beside what the program asks for.
+OSCILLATOR_WATCH = '''
+(() => {
+  window.meshSounded = 0;
+  const start = OscillatorNode.prototype.start;
+  OscillatorNode.prototype.start = function (...args) { ++window.meshSounded; return start.apply(this, args); };
+})();
+'''
+
+
+class Phone:
+    """The page on a phone, touched."""
+
+    def __init__(self, browser, site, program, size=PHONE, touch=True):
+        self.browser, self.program = browser, program
+        browser.call('Emulation.setDeviceMetricsOverride', width=size[0], height=size[1], deviceScaleFactor=2,
+                     mobile=touch)
+        browser.call('Emulation.setTouchEmulationEnabled', enabled=touch, maxTouchPoints=5 if touch else 1)
+        browser.open(f'{site.url}?program={program}')
+        self.wait('mesh.touchKeys.mode === "question"', 'the first question')
+
+    def js(self, expression):
+        return self.browser.evaluate(expression)
+
+    def wait(self, expression, what, timeout=None):
+        return self.browser.wait_for(f'(() => {{ try {{ return {expression}; }} catch (e) {{ return false; }} }})()',
+                                     what, timeout)
+
+    def center(self, selector):
+        box = json.loads(self.js(f'JSON.stringify(document.querySelector({json.dumps(selector)})'
+                                 f'.getBoundingClientRect())'))
+        check(box['width'] > 0 and box['height'] > 0, f'{selector} is not on the page')
+        return box['x'] + box['width'] / 2, box['y'] + box['height'] / 2
+
+    def tap(self, selector):
+        x, y = self.center(selector)
+        self.browser.call('Input.dispatchTouchEvent', type='touchStart', touchPoints=[{'x': x, 'y': y}])
+        self.browser.call('Input.dispatchTouchEvent', type='touchEnd', touchPoints=[])
+
+    def tap_keys(self, keys, mode):
+        """Taps the page's keys for the program one by one, each once the program has it."""
+        for key in keys:
+            heard = self.js(f'{CONSOLE}.heard')
+            self.wait(f'mesh.touchKeys.mode === {json.dumps(mode)}', f'the keys for the {mode}')
+            self.tap(f'#touch-keys button[data-key={json.dumps(key)}]')
+            self.wait(f'{CONSOLE}.heard === {heard + 1}', f'the tap on {key!r} reaches the program')
+
+    def canvas(self):
+        return np.asarray(self.browser.canvas_image())
+
+    def size(self):
+        return tuple(self.js('[canvas.width, canvas.height]'))
+
+    def at_choice(self):
+        self.wait(f'mesh.touchKeys.mode.endsWith("choice") && {CONSOLE}.state === "key" && '
+                  f'{CONSOLE}.keys.length === 0', 'the choice')
+
+    def said(self):
+        return self.js('[...document.querySelectorAll("#announcements p")].map((p) => p.textContent)')
+
+
+def touch_run(browser, site, shots, program, out_dir):
+    """A run by touch alone: questions, beep, choice, N, E and Start again; the pictures are
+    meshshot's for the same keys. The screen is measured in both orientations."""
+    phone = Phone(browser, site, program)
+    box = phone.js('JSON.stringify(canvas.getBoundingClientRect())')
+    box = json.loads(box)
+    check(box['width'] >= PHONE[0] - 0.5, f'the screen is {box["width"]} CSS pixels wide on a {PHONE[0]} px phone')
+    check(phone.js('mesh.module.meshAudio === undefined || mesh.module.meshAudio === null'),
+          'the sound started before a tap')
+    phone.tap_keys(['8', 'Enter', '6', '4', 'Enter', '4', '5', 'Enter'], 'question')
+    check(phone.js('mesh.module.meshAudio instanceof AudioContext'), 'the first tap started no sound')
+    phone.tap_keys(['Enter'], 'signal')
+    phone.at_choice()
+    keys = '8\\n64\\n45\\n\\n'
+    compare(phone.canvas(), shots.choice(keys, phone.size()), f'{program}: 8 64 45 by touch', out_dir,
+            f'{program}-touch-1')
+    phone.tap_keys(['N'], 'choice')
+    phone.tap_keys(['Enter', 'Enter', 'Enter'], 'question')
+    phone.tap_keys(['Enter'], 'signal')
+    phone.at_choice()
+    keys += 'N\\n\\n\\n\\n'
+    compare(phone.canvas(), shots.choice(keys, phone.size()), f'{program}: N and the defaults by touch', out_dir,
+            f'{program}-touch-2')
+    check(phone.js('[...document.querySelectorAll("#touch-keys button")].map((b) => b.dataset.key).join()') ==
+          'R,N,E', 'the choice of demonstration 2 does not offer R, N and E')
+    phone.tap_keys(['E'], 'choice')
+    phone.wait('mesh.status === 0 && mesh.touchKeys.mode === "ended"', 'the end after E')
+    runs = phone.js('mesh.runs')
+    phone.tap('#touch-keys button[data-key="again"]')
+    phone.wait(f'mesh.runs === {runs + 1} && mesh.touchKeys.mode === "question" && {CONSOLE}.state === "key"',
+               'Start again')
+    if program == 'mesh200':  # an overflow, and Start again from its report
+        phone.tap_keys(['1'] + ['0'] * 39 + ['Enter'], 'question')
+        phone.wait('mesh.touchKeys.mode === "report"', 'the report')
+        phone.tap('#touch-keys button[data-key="again"]')
+        phone.wait(f'mesh.runs === {runs + 2} && mesh.touchKeys.mode === "question" && {CONSOLE}.state === "key"',
+                   'Start again after the report')
+    portrait = (box['width'], box['height'])
+    browser.call('Emulation.setDeviceMetricsOverride', width=PHONE[1], height=PHONE[0], deviceScaleFactor=2,
+                 mobile=True)
+    phone.wait(f'canvas.width === Math.round(canvas.getBoundingClientRect().width * 2) && '
+               f'canvas.getBoundingClientRect().height < {PHONE[0]}', 'the landscape screen')
+    box = json.loads(phone.js('JSON.stringify(canvas.getBoundingClientRect())'))
+    keys_box = json.loads(phone.js('JSON.stringify(document.getElementById("touch-keys").getBoundingClientRect())'))
+    check(keys_box['left'] >= box['right'] - 0.5 and keys_box['width'] > 0,
+          'the keys are not beside the screen in landscape')
+    return (f'touch run, the screen {portrait[0]:g}x{portrait[1]:g} CSS px in portrait, '
+            f'{box["width"]:g}x{box["height"]:g} in landscape')
+
+
+def paste(browser, site, shots, program, out_dir):
+    """Pasted text, a phone keyboard's text and a composition, typed key by key."""
+    phone = Phone(browser, site, program)
+    typed = phone.js('(() => { const data = new DataTransfer(); data.setData("text/plain", "8\\n64\\n45\\n"); '
+                     'return canvas.dispatchEvent(new ClipboardEvent("paste", {clipboardData: data, bubbles: true, '
+                     'cancelable: true})); })()')
+    check(typed is False, 'the page did not take the paste')
+    phone.wait(f'mesh.touchKeys.mode === "signal"', 'the picture of the pasted answers')
+    phone.js('mesh.typeText("x")')
+    phone.at_choice()
+    keys = '8\\n64\\n45\\nx'
+    compare(phone.canvas(), shots.choice(keys, phone.size()), f'{program}: 8 64 45 pasted', out_dir,
+            f'{program}-paste')
+    # R, then the answers from the phone's keyboard: "3" and a line break inserted, "20" composed
+    # (first "2", then the whole word), Enter, and the angle's Enter as a line break.
+    phone.tap_keys(['R'], 'choice')
+    phone.wait('mesh.touchKeys.mode === "question"', 'the questions again')
+    phone.tap('#touch-keys button[data-key="keyboard"]')
+    phone.wait('document.activeElement.id === "type-in"', 'the text field has the focus')
+    heard = phone.js(f'{CONSOLE}.heard')
+    browser.call('Input.insertText', text='3\n')
+    browser.call('Input.imeSetComposition', text='2', selectionStart=1, selectionEnd=1)
+    browser.call('Input.imeSetComposition', text='20', selectionStart=2, selectionEnd=2)
+    browser.call('Input.insertText', text='20')
+    browser.call('Input.insertText', text='\n\n')
+    phone.wait(f'{CONSOLE}.heard === {heard + 6}', 'the six keys from the phone keyboard')
+    check(phone.js('document.getElementById("type-in").value') == '', 'the text field keeps what was typed')
+    phone.wait('mesh.touchKeys.mode === "signal"', 'the picture of the phone keyboard\'s answers')
+    phone.js('mesh.typeText("x")')
+    phone.at_choice()
+    keys += 'R3\\n20\\n\\nx'
+    compare(phone.canvas(), shots.choice(keys, phone.size()), f'{program}: 3 20 from the phone keyboard',
+            out_dir, f'{program}-phone-keyboard')
+    # On to demonstration 12 with pasted keys (the buffer's 15 keys at most at a time): its
+    # choice offers R and E, and N does nothing there.
+    for demo in range(2, 13):
+        phone.js('mesh.typeText("N\\n\\n\\n")')
+        phone.wait(f'{CONSOLE}.program.demo === {demo} && mesh.touchKeys.mode === "signal"',
+                   f'the picture of demonstration {demo}')
+        phone.js('mesh.typeText("x")')
+        phone.at_choice()
+    check(phone.js('[...document.querySelectorAll("#touch-keys button")].map((b) => b.dataset.key).join()') ==
+          'R,E', 'the choice of demonstration 12 offers more than R and E')
+    heard = phone.js(f'{CONSOLE}.heard')
+    phone.js('mesh.typeText("N")')
+    phone.wait(f'{CONSOLE}.heard === {heard + 1} && {CONSOLE}.keys.length === 0 && {CONSOLE}.state === "key"',
+               'N at demonstration 12')
+    check(phone.js(f'{CONSOLE}.program.step') == 'choice', 'N left the choice of demonstration 12')
+    return 'paste, phone keyboard and composition, demonstration 12'
+
+
+def ax_texts(browser):
+    """The names of the accessibility tree's nodes, and the texts inside its live log."""
+    nodes = browser.call('Accessibility.getFullAXTree')['nodes']
+    by_id = {n['nodeId']: n for n in nodes}
+
+    def name(n):
+        return (n.get('name') or {}).get('value') or ''
+
+    def role(n):
+        return (n.get('role') or {}).get('value') or ''
+
+    logged = []
+    for n in nodes:
+        if role(n) == 'log':
+            todo = list(n.get('childIds', []))
+            while todo:
+                child = by_id.get(todo.pop(0))
+                if child:
+                    if role(child) == 'StaticText':
+                        logged.append(name(child))
+                    todo.extend(child.get('childIds', []))
+            live = {p['name']: p['value'].get('value') for p in n.get('properties', [])}
+            check(live.get('live') == 'polite', f'the log is not a live region: {live}')
+    return nodes, [name(n) for n in nodes], [role(n) for n in nodes], logged
+
+
+def reader(browser, site, shots, program, out_dir):
+    """What a screen reader is given: the text, what is said, the canvas's name, the heading."""
+    phone = Phone(browser, site, program, size=(1024, 768), touch=False)
+    browser.call('Accessibility.enable')
+
+    def holds(text, what):
+        _, names, _, _ = ax_texts(browser)
+        check(any(text in n for n in names), f'{what}: the accessibility tree has no {text!r}')
+
+    def says(text, what):
+        _, _, _, logged = ax_texts(browser)
+        check(any(text == n for n in logged), f'{what}: the live region has not said {text!r}, only {logged}')
+
+    def keys(text):
+        for key in text:
+            heard = phone.js(f'{CONSOLE}.heard')
+            browser.press(key)
+            phone.wait(f'{CONSOLE}.heard === {heard + 1} && {CONSOLE}.keys.length === 0 && '
+                       f'{CONSOLE}.state !== "running"', f'the key {key!r}')
+
+    _, names, roles, _ = ax_texts(browser)
+    check('heading' in roles and any(n.startswith('mesh') for n, r in zip(names, roles) if r == 'heading'),
+          'the page has no heading')
+    holds('Line density (MAX=8)?', 'the first question')
+    says('Line density (MAX=8)?', 'the first question')
+    keys('12')
+    holds('Line density (MAX=8)? 12', 'the answer typed')
+    keys('\b')
+    holds('Line density (MAX=8)? 1', 'the answer edited')
+    keys('\n')
+    says('Taken: Line density (MAX=8)? 1', 'the answer taken')
+    says('Dot density?', 'the second question')
+    keys('\n')
+    says('Seclect Viewing Angle\n0 degrees is from overheard\n90 degrees is from the side\nAngle in degrees?',
+         'the third question, with the lines above it')
+    keys('1e39\n')
+    holds('Overflow', 'the report')
+    says('Overflow', 'the report')
+    keys('x')
+    phone.wait('mesh.status === 1', 'the end after the report')
+    says(f'{program} stopped: Overflow', 'the end')
+    runs = phone.js('mesh.runs')
+    phone.js('document.getElementById("again").click()')
+    phone.wait(f'mesh.runs === {runs + 1} && {CONSOLE}.state === "key"', 'Start again')
+    keys('8\n64\n45\n')
+    phone.wait('mesh.touchKeys.mode === "signal"', 'the picture')
+    picture = ('demonstration 1 of 12, rings that ripple down a cone, in columns of dots over a disc; '
+               'line density 8, dot density 64, angle 45 degrees')
+    says(f'The picture is drawn: {picture}.', 'the picture')
+    keys('x')
+    phone.at_choice()
+    holds('Press <R>epeat, <N>ext or <E>xit', 'the choice')
+    says('Press <R>epeat, <N>ext or <E>xit', 'the choice')
+    nodes, names, roles, _ = ax_texts(browser)
+    canvas = [n for n, r in zip(names, roles) if r == 'application']
+    check(canvas == [f'{program} screen: {picture}'], f'the canvas is named {canvas}')
+    return 'question, answer, report, choice, the picture and the heading for a screen reader'
+
+
+def browser_keys(browser, site, shots, program, out_dir):
+    """The browser's own keys: the focus leaves the screen with Tab and Shift+Tab; F5 and the Alt
+    combinations are not cancelled and the program never sees them."""
+    phone = Phone(browser, site, program, size=(1024, 768), touch=False)
+    browser.press('5')
+    phone.wait(f'{CONSOLE}.heard === 1 && {CONSOLE}.keys.length === 0 && {CONSOLE}.state === "key"', 'the key 5')
+    for shift in (0, 8):
+        phone.js('canvas.focus()')
+        for kind in ('rawKeyDown', 'keyUp'):
+            browser.call('Input.dispatchKeyEvent', type=kind, key='Tab', code='Tab', windowsVirtualKeyCode=9,
+                         modifiers=shift)
+        phone.wait('document.activeElement !== canvas', f'{"Shift+" if shift else ""}Tab leaves the screen')
+    phone.js('canvas.focus()')
+    for key, alt in (('F5', False), ('F1', False), ('ArrowLeft', True), ('d', True), ('e', True), ('Home', True)):
+        kept = phone.js(f'canvas.dispatchEvent(new KeyboardEvent("keydown", {{key: {json.dumps(key)}, '
+                        f'altKey: {json.dumps(alt)}, bubbles: true, cancelable: true}}))')
+        check(kept, f'{"Alt+" if alt else ""}{key} was cancelled')
+    time.sleep(0.1)  # a key the program took would be typed by now
+    state = json.loads(phone.js(f'JSON.stringify({{heard: {CONSOLE}.heard, cursor: {CONSOLE}.cursor}})'))
+    check(state['heard'] == 1 and state['cursor']['column'] == 53,
+          f'the browser\'s keys reached the program: {state}')
+    return 'Tab and Shift+Tab leave the screen; F5, F1, Alt+Left, Alt+D, Alt+E, Alt+Home left to the browser'
+
+
+def quiet(browser, site, shots, program, out_dir):
+    """Mute and a hidden page stop the tones; the program's period stays 1.5 s."""
+    browser.call('Page.addScriptToEvaluateOnNewDocument', source=OSCILLATOR_WATCH)
+    phone = Phone(browser, site, program, size=(1024, 768), touch=False)
+    for key in '\n\n\n':
+        browser.press(key)
+    phone.wait(f'{CONSOLE}.tones.length >= 2', 'two tones')
+    # Each control is used and the tones counted at once, so that no tone falls between.
+    mute = f'(document.getElementById("mute").click(), {CONSOLE}.tones.length)'
+    first_muted = phone.js(mute)
+    phone.wait(f'{CONSOLE}.tones.length >= {first_muted + 2}', 'two muted tones')
+    unmuted = phone.js(mute)
+    phone.wait(f'{CONSOLE}.tones.length >= {unmuted + 1}', 'a tone after Mute again')
+    first_hidden = phone.js('Object.defineProperty(document, "hidden", {get: () => true, configurable: true}), '
+                            f'document.dispatchEvent(new Event("visibilitychange")), {CONSOLE}.tones.length')
+    phone.wait(f'{CONSOLE}.tones.length >= {first_hidden + 2}', 'two tones while hidden')
+    shown = phone.js(f'delete document.hidden, document.dispatchEvent(new Event("visibilitychange")), '
+                     f'{CONSOLE}.tones.length')
+    browser.press('x')
+    phone.at_choice()
+    tones = phone.js(f'{CONSOLE}.tones')
+    sounded = [t['sounded'] for t in tones]
+    silent = set(range(first_muted, unmuted)) | set(range(first_hidden, shown))
+    check(sounded == [i not in silent for i in range(len(tones))],
+          f'tones sounded {sounded}: silent from {first_muted} to {unmuted - 1} and from {first_hidden} to {shown - 1}')
+    started = phone.js('window.meshSounded')
+    check(started == sum(1 for s in sounded if s), f'{started} oscillators started for {sum(sounded)} tones heard')
+    clocks = [t['clock'] for t in tones]
+    periods = [(b - a) % 86400 for a, b in zip(clocks, clocks[1:])]
+    check(all(1.5 - TICK - 1e-3 <= p <= 1.5 + 4 * TICK for p in periods), f'tone periods {periods} s')
+    browser.open(f'{site.url}?program={program}')
+    phone.wait('mesh.module && mesh.module.meshConsole', 'the page again')
+    check(phone.js('document.getElementById("mute").getAttribute("aria-pressed")') == 'false',
+          'Mute, pressed twice, is remembered as pressed')
+    phone.js('document.getElementById("mute").click()')
+    browser.open(f'{site.url}?program={program}')
+    phone.wait('mesh.module && mesh.module.meshConsole', 'the page again')
+    check(phone.js('document.getElementById("mute").getAttribute("aria-pressed") === "true" && '
+                   'mesh.module.meshMuted === true'), 'Mute is not remembered')
+    phone.js('document.getElementById("mute").click()')
+    return f'{len(tones)} tones, {len(silent)} silent, periods {min(periods):.3f} to {max(periods):.3f} s'
+
+
+def finish(browser, site, shots, program, out_dir):
+    """Finish now ends a 60 s drawing at once with the same picture; the key typed meanwhile waits."""
+    phone = Phone(browser, site, program, size=(1024, 768), touch=False)
+    phone.js('mesh.setDrawTime(60)')
+    for key in '\n\n\n':
+        browser.press(key)
+    phone.wait(f'mesh.touchKeys.mode === "drawing" && {CONSOLE}.state === "pause" && '
+               f'!document.getElementById("finish").hidden', 'the slow drawing with Finish now')
+    browser.press('x')
+    phone.wait(f'{CONSOLE}.keys.length === 0', 'the key taken into the buffer')
+    clicked = time.monotonic()
+    x, y = phone.center('#finish')
+    for kind in ('mousePressed', 'mouseReleased'):
+        browser.call('Input.dispatchMouseEvent', type=kind, x=x, y=y, button='left', clickCount=1)
+    phone.wait('mesh.touchKeys.mode === "signal"', 'the picture finished', timeout=20)
+    took = time.monotonic() - clicked
+    check(took < 10, f'the drawing went on for {took:.1f} s after Finish now')
+    check(phone.js('document.getElementById("finish").hidden'), 'Finish now is still offered')
+    phone.at_choice()
+    check(phone.js(f'{CONSOLE}.tones.length') == 1, 'the key typed while drawing did not end the beep')
+    compare(phone.canvas(), shots.choice('\\n\\n\\nx', phone.size()), f'{program}: finished now', out_dir,
+            f'{program}-finish')
+    phone.js('mesh.setDrawTime(0)')
+    return f'Finish now: the picture done {took:.2f} s after the click'
+
+
+CASES = {
+    'mesh200': [touch_run, paste, reader, browser_keys, quiet, finish],
+    'mesh350': [touch_run],
+    'meshsolo': [touch_run],
+}
+
+
+def main():
+    parser = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
+    parser.add_argument('--site', required=True)
+    parser.add_argument('--meshshot', required=True)
+    parser.add_argument('--out', required=True)
+    parser.add_argument('--only', help='run only this case of the program')
+    parser.add_argument('program', choices=sorted(CASES))
+    args = parser.parse_args()
+    if find_chromium() is None:
+        print('skipped: no chromium (apt-get install chromium)')
+        return SKIP
+    if not os.path.exists(os.path.join(args.site, 'index.html')):
+        print(f'skipped: no site in {args.site} (cmake --preset web && cmake --build --preset web)')
+        return SKIP
+    if not os.path.exists(os.path.join(args.site, f'{args.program}.js')):
+        print(f'skipped: {args.program} is not part of the site in {args.site}')
+        return SKIP
+    os.makedirs(args.out, exist_ok=True)
+    site = Site(args.site)
+    try:
+        with tempfile.TemporaryDirectory() as workdir:
+            shots = Shots(args.meshshot, args.program, workdir)
+            for case in CASES[args.program]:
+                if args.only and case.__name__ != args.only:
+                    continue
+                browser = Browser(size=PHONE)  # a fresh browser: nothing remembered, no script left over
+                try:
+                    print(f'{args.program} {case.__name__}: {case(browser, site, shots, args.program, args.out)}',
+                          flush=True)
+                finally:
+                    browser.close()
+    except Failure as failure:
+        print(f'FAILED: {failure}', file=sys.stderr)
+        return 1
+    finally:
+        site.close()
+    return 0
+
+
+if __name__ == '__main__':
+    sys.exit(main())

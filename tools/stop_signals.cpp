@@ -1,0 +1,68 @@
+#include "tools/stop_signals.h"
+
+#include <signal.h>
+#include <unistd.h>
+
+#include <csignal>
+
+#include "console/backend.h"
+#include "console/exit_status.h"
+#include "console/stderr_lines.h"
+
+namespace mesh {
+namespace {
+
+volatile std::sig_atomic_t noted = 0;
+
+sigset_t stop_signals() {
+  sigset_t signals;
+  sigemptyset(&signals);
+  sigaddset(&signals, SIGINT);
+  sigaddset(&signals, SIGTERM);
+  sigaddset(&signals, SIGHUP);
+  return signals;
+}
+
+// Only async-signal-safe calls: a second signal writes its fixed line and ends the process.
+void on_stop_signal(int number) {
+  if (noted == 0) {
+    noted = number;
+    return;
+  }
+  const char* line = number == SIGINT    ? "meshshot: stopped by SIGINT\n"
+                     : number == SIGTERM ? "meshshot: stopped by SIGTERM\n"
+                                         : "meshshot: stopped by SIGHUP\n";
+  write_line(STDERR_FILENO, line);  // not waited for: a full stderr may be why the run is stuck
+  ::_exit(exit_status::signal_base + number);
+}
+
+}  // namespace
+
+void catch_stop_signals() {
+  struct sigaction action {};
+  action.sa_handler = on_stop_signal;
+  action.sa_mask = stop_signals();  // one handler at a time
+  action.sa_flags = 0;              // no SA_RESTART: a wait for a keys file's next block ends
+  for (const int number : {SIGINT, SIGTERM, SIGHUP}) ::sigaction(number, &action, nullptr);
+}
+
+int stop_signal() { return noted; }
+
+void stop_if_signalled() {
+  const int number = noted;
+  if (number == 0) return;
+  const sigset_t signals = stop_signals();
+  ::pthread_sigmask(SIG_BLOCK, &signals, nullptr);
+  throw ConsoleStop{exit_status::signal_base + number, "stopped by " + stop_signal_name(number)};
+}
+
+std::string stop_signal_name(int number) {
+  switch (number) {
+    case SIGINT: return "SIGINT";
+    case SIGTERM: return "SIGTERM";
+    case SIGHUP: return "SIGHUP";
+    default: return "signal " + std::to_string(number);
+  }
+}
+
+}  // namespace mesh
