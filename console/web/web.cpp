@@ -76,6 +76,7 @@ KeyboardLoop::Moment WebBackend::after(double seconds) {
 bool WebBackend::wait(std::optional<Moment> until, KeyboardLoop::Wait why) {
   take_keys();
   if (until && now() >= *until) return true;
+  if (why != KeyboardLoop::Wait::pause && keyboard_.has_key()) return false;  // heard just now
   present();
   share_text();
   double milliseconds = -1.0;  // no timer

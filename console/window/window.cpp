@@ -240,6 +240,7 @@ bool WindowBackend::wait(std::optional<Moment> until, KeyboardLoop::Wait why) {
   take_events();
   if (passed()) return true;
   if (why == KeyboardLoop::Wait::report && closed_) return true;  // no key can come any more
+  if (why != KeyboardLoop::Wait::pause && keyboard_.has_key()) return false;  // heard just now
   present();
   const auto deadline = until ? steady_clock::time_point(steady_clock::duration(*until)) : steady_clock::now() + wait_slice;
   wait_for_events(deadline);
