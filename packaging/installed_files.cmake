@@ -12,4 +12,8 @@ foreach(program IN LISTS mesh_programs)
     list(APPEND mesh_installed_files share/icons/hicolor/${size}x${size}/apps/${program}.png)
   endforeach()
 endforeach()
+# The web page, when the installation holds it (MESH_INSTALLS_WEB_PAGE; see CMakeLists.txt).
+if(MESH_INSTALLS_WEB_PAGE)
+  list(APPEND mesh_installed_files share/mesh/mesh.html share/lintian/overrides/mesh)
+endif()
 list(SORT mesh_installed_files)

@@ -155,7 +155,8 @@ async function run() {
   emit('run');
   const status = await mesh.module.ccall('mesh_run', 'number', [], [], {async: true});
   mesh.status = status;
-  const report = mesh.module.meshConsole.report;
+  const c = programConsole();  // none if the run never began
+  const report = c ? c.report : '';
   document.getElementById('ended-text').textContent =
       status === 0 ? program + ' has ended.' : program + ' stopped' + (report ? ': ' + report : '.');
   ended.hidden = false;
@@ -165,25 +166,14 @@ async function run() {
 }
 document.getElementById('again').addEventListener('click', run);
 
-// The program is loaded once the whole page, every part of it, has been read.
-function load() {
-  const script = document.createElement('script');
-  script.src = program + '.js';
-  script.onload = async () => {
-    try {
-      mesh.module = await window['start_' + program]({canvas, onConsoleChange: consoleChanged});
-      setDrawTime(Number(new URLSearchParams(location.search).get('draw') || 0));
-    } catch (error) {
-      hint.textContent = location.protocol === 'file:' ?
-          'Serve this folder over http: a page from a file cannot load its WebAssembly.' :
-          'The program could not be loaded: ' + error;
-      hint.hidden = false;
-      return;
-    }
-    emit('load', mesh.module);
-    run();
-  };
-  document.head.append(script);
+// The program is loaded once the whole page, every part of it, has been read; mesh.load
+// (load.js) says on the screen how far it has come, or why it cannot be loaded.
+async function load() {
+  mesh.module = await mesh.load(program, {canvas, onConsoleChange: consoleChanged});
+  if (!mesh.module) return;
+  setDrawTime(Number(new URLSearchParams(location.search).get('draw') || 0));
+  emit('load', mesh.module);
+  run();
 }
 if (document.readyState === 'loading') document.addEventListener('DOMContentLoaded', load);
 else load();

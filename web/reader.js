@@ -19,7 +19,7 @@
 
   function say(text) {
     text = text.trim();
-    if (!text) return;
+    if (!text || (mesh.module && mesh.module.meshReplaying)) return;  // nothing of a link's way there
     reader.said.push(text);
     const p = document.createElement('p');
     p.textContent = text;
@@ -69,6 +69,7 @@
   let step = null;     // the step of the program last seen
   let choiceSaid = false;
   let reportSaid = false;
+  let heardAtWait = 0;  // the keys the program had been given when it last waited
 
   // The question whose answer the cursor stands in, if the cursor stands in one: the prompt ends
   // with "? " on the cursor's row, at or before the cursor.
@@ -94,8 +95,10 @@
     if (c.program !== step) {
       step = c.program;
       if (step && step.step === 'questions') lastRow = 0;  // a cleared screen for new questions
+      // The last answer as the screen showed it at the last wait, if only its Enter came since
+      // (keys typed ahead were taken without a wait: the picture's values say what they gave).
       if (step && step.step === 'drawing' && question) {
-        taken(question, c);
+        if (c.heard - heardAtWait <= 1) taken(question, c);
         question = null;
       }
       if (step && step.step === 'signal') say(`The picture is drawn: ${pictureWords(step)}.`);
@@ -103,6 +106,7 @@
     }
     canvas.setAttribute('aria-label', name(c));
     if (c.state === 'running') return;  // the text is that of the last wait
+    heardAtWait = c.heard;
     showText(c.text);
 
     const here = questionAt(c);
@@ -136,12 +140,17 @@
   mesh.on('change', changed);
   mesh.on('run', () => {
     question = null;
+    heardAtWait = 0;
     lastRow = 0;
     step = null;
     reportSaid = false;
   });
   mesh.on('end', () => {
     const c = mesh.module.meshConsole;
+    if (!c) {  // the run never began (its keys were refused)
+      say(document.getElementById('ended-text').textContent);
+      return;
+    }
     if (question) taken(question, c);
     question = null;
     canvas.setAttribute('aria-label', name(c));

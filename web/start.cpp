@@ -6,9 +6,16 @@
 #include <cstdio>
 #include <exception>
 #include <limits>
+#include <optional>
+#include <span>
+#include <stdexcept>
 #include <string>
+#include <vector>
 
 #include "console/console.h"
+#include "console/key_script.h"
+#include "console/palette.h"
+#include "console/replay.h"
 #include "console/web/web.h"
 #include "program/demonstrations.h"
 #include "program/run.h"
@@ -27,13 +34,25 @@ void js_program_step(const char* step, int demo, int offers_next, const char* wo
                      double dot_density, double angle);
 }
 
+// The page's side of the run, in library.js: the keys to replay, the keys taken and the screen
+// (see there).
+extern "C" {
+int js_replay_length();
+void js_replay_copy(char* out, int size);
+void js_keys_begin(int longest);
+void js_key_taken(const char* key, int replaying);
+void js_replaying(int replaying);
+void js_keys_refused(const char* problem);
+void js_screen(const void* pixels, int width, int height, const void* palette, int colours);
+}
+
 namespace {
 
 constexpr double none = std::numeric_limits<double>::quiet_NaN();
 
 class PageSettings final : public mesh::RunObserver {
  public:
-  explicit PageSettings(const mesh::Build& build) : build_(build) {
+  PageSettings(const mesh::Build& build, const mesh::ReplayBackend& replay) : build_(build), replay_(replay) {
     pace.finish_now = [] { return js_finish_now() != 0; };
   }
 
@@ -42,7 +61,8 @@ class PageSettings final : public mesh::RunObserver {
     tell("questions", demo);
   }
   void parameters_entered(int demo, const mesh::SurfaceParameters& p) override {
-    const double seconds = js_draw_time();
+    // A replayed picture is drawn at once; from the last replayed key on, at the page's pace.
+    const double seconds = replay_.replaying() ? 0.0 : js_draw_time();
     pace.seconds = seconds >= 0 && seconds <= 3600 ? static_cast<float>(seconds) : 0.0f;
     // The values as accepted, before the plot halves a dot density.
     const bool halved = build_.entry[static_cast<std::size_t>(demo - 1)].halves_dot_density;
@@ -65,22 +85,51 @@ class PageSettings final : public mesh::RunObserver {
   }
 
   const mesh::Build& build_;
+  const mesh::ReplayBackend& replay_;
   // The values of the picture being drawn or shown (none at the questions before the first).
   double line_density_ = none, dot_density_ = none, angle_ = none;
 };
 
+// The keys to replay; nothing, with the reason told to the page, when they are refused.
+std::optional<std::vector<mesh::Key>> keys_to_replay() {
+  std::string script(static_cast<std::size_t>(js_replay_length()) + 1, '\0');
+  js_replay_copy(script.data(), static_cast<int>(script.size()));
+  script.pop_back();
+  try {
+    return mesh::link_keys(script);
+  } catch (const std::invalid_argument& e) {
+    js_keys_refused(e.what());
+    return std::nullopt;
+  }
+}
+
 }  // namespace
 
-// Runs the program on the page's canvas until E ends it (exit_status::exited) or an error report
-// stops it (exit_status::error_stop, after a key). It can be run again, from the start, once it is
-// over.
+// Runs the program on the page's canvas, after the keys to replay, until E ends it
+// (exit_status::exited) or an error report stops it (exit_status::error_stop, after a key); keys to
+// replay that are refused end it before it begins (exit_status::bad_usage, as a bad keys file does
+// meshshot). It can be run again, from the start, once it is over.
 extern "C" EMSCRIPTEN_KEEPALIVE int mesh_run() {
   const mesh::Build& build = mesh::builds::MESH_BUILD;
   try {
+    js_keys_begin(static_cast<int>(mesh::longest_link_script));
+    std::optional<std::vector<mesh::Key>> replay = keys_to_replay();
+    if (!replay) return mesh::exit_status::bad_usage;
     mesh::WebBackend backend(build.mode, std::string(build.name));
+    js_replaying(replay->empty() ? 0 : 1);
+    const mesh::ReplayBackend* replay_backend = nullptr;
+    mesh::ReplayBackend replaying(backend, std::move(*replay), [&replay_backend](std::string_view key) {
+      js_key_taken(std::string(key).c_str(), replay_backend->replaying() ? 1 : 0);
+    });
+    replay_backend = &replaying;
     try {
-      mesh::Console console(build.mode, backend);
-      PageSettings settings(build);
+      mesh::Console console(build.mode, replaying);
+      const mesh::Screen& screen = console.screen();
+      const std::span<const mesh::Rgb> colours = mesh::palette(build.mode.colours);
+      static_assert(sizeof(mesh::Rgb) == 3);
+      js_screen(screen.pixels().data(), screen.width(), screen.height(), colours.data(),
+                static_cast<int>(colours.size()));
+      PageSettings settings(build, replaying);
       mesh::run_program(build, console, &settings, settings.pace);
       return mesh::exit_status::exited;
     } catch (const mesh::ConsoleStop& stop) {

@@ -79,6 +79,8 @@
     hint.hidden = true;
   });
   typeIn.addEventListener('blur', () => canvas.classList.remove('typing'));
+  // With the keys on the page the screen needs no focus to be answered.
+  canvas.addEventListener('blur', () => { if (state.shown) hint.hidden = true; });
 
   // --- The keys on the page ----------------------------------------------------------------------
 
@@ -154,9 +156,13 @@
     } else {
       keys.push(note('Loading…'));
     }
+    // The focus, if it was on one of the keys (a keyboard's or a screen reader's user), goes to
+    // the first of the new keys, or back to the screen.
+    const focused = panel.contains(document.activeElement);
     panel.style.setProperty('--columns', columns);
     panel.dataset.mode = mode;
     panel.replaceChildren(...keys);
+    if (focused) (panel.querySelector('button') || canvas).focus();
   }
 
   state.show = (on, remember) => {

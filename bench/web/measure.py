@@ -7,7 +7,8 @@ usage: bench/web/measure.py [--web-dir build-web] [--native-dir build] [--loads 
   page's own performance.now() then), with the browser's cache off, each load in a new tab of a
   browser that is already running; the median and the slowest of the loads, per program
 - size: what a visitor downloads for one program (index.html, its .js and its .wasm), raw and
-  gzip-compressed (level 9)
+  gzip-compressed (level 9); and mesh.html, the page as one file with all three programs
+- load from a file: the same for mesh.html opened from the disk (file://), per program
 - pictures: every picture at the largest densities, the fastest of ten batches, in WebAssembly
   (build-web/bench/picture_times.html) and natively (build/bench/picture_times), one after the
   other in this run
@@ -48,11 +49,11 @@ def first_prompt(browser, url):
                             f'{CONSOLE}.firstKeyWait', 'the first prompt')
 
 
-def measure_loads(browser, site, programs, loads):
+def measure_loads(browser, page, programs, loads):
     browser.call('Network.setCacheDisabled', cacheDisabled=True)
     rows = []
     for program in programs:
-        times = [first_prompt(browser, f'{site.url}?program={program}&load={n}') for n in range(loads)]
+        times = [first_prompt(browser, f'{page}?program={program}&load={n}') for n in range(loads)]
         rows.append((program, statistics.median(times), max(times)))
     browser.call('Network.setCacheDisabled', cacheDisabled=False)
     return rows
@@ -129,8 +130,17 @@ def main():
 
         print('## Load to the first prompt (loopback, headless Chromium, cache off)\n')
         print('| program | median (ms) | slowest (ms) |\n|---|---:|---:|')
-        for program, median, slowest in measure_loads(browser, site, programs, args.loads):
+        for program, median, slowest in measure_loads(browser, site.url, programs, args.loads):
             print(f'| `{program}` | {median:.0f} | {slowest:.0f} |')
+
+        single_file = os.path.abspath(os.path.join(site_dir, 'mesh.html'))
+        if os.path.exists(single_file):
+            print('\n## Load to the first prompt of mesh.html, opened as a file\n')
+            print('| program | median (ms) | slowest (ms) |\n|---|---:|---:|')
+            for program, median, slowest in measure_loads(browser, 'file://' + single_file, programs, args.loads):
+                print(f'| `{program}` | {median:.0f} | {slowest:.0f} |')
+            page = open(single_file, 'rb').read()
+            print(f'\nmesh.html: {len(page) / 1000:.1f} KB, {len(gzip.compress(page, 9)) / 1000:.1f} KB gzip-compressed')
 
         print('\n## What a visitor downloads for one program\n')
         print('| program | files | raw (KB) | gzip (KB) |\n|---|---|---:|---:|')

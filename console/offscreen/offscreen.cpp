@@ -1,59 +1,9 @@
 #include "console/offscreen/offscreen.h"
 
 #include <algorithm>
-#include <array>
 #include <cmath>
-#include <cstdio>
-#include <limits>
-#include <string>
 
 namespace mesh {
-
-std::optional<ScriptedKey> KeyScriptReader::read(char c) {
-  if (!in_escape_) {
-    if (c == '\\') {
-      in_escape_ = true;
-      return std::nullopt;
-    }
-    return ScriptedKey{Key{c}, delay_};
-  }
-  in_escape_ = false;
-  switch (c) {
-    case 'n': return ScriptedKey{keys::enter, delay_};
-    case 'e': return ScriptedKey{keys::escape, delay_};
-    case 'b': return ScriptedKey{keys::backspace, delay_};
-    case 'l': return ScriptedKey{keys::left, delay_};
-    case 'u': return ScriptedKey{keys::up, delay_};
-    case '\\': return ScriptedKey{Key{'\\'}, delay_};
-    case 'w':
-      if (delay_ == std::numeric_limits<int>::max())
-        throw std::invalid_argument("the keys wait more than " + std::to_string(delay_) + " seconds");
-      ++delay_;
-      return std::nullopt;
-    default: break;
-  }
-  const auto byte = static_cast<unsigned char>(c);
-  if (byte >= ' ' && byte <= '~') throw std::invalid_argument(std::string("unknown escape \\") + c);
-  std::array<char, 8> hex{};
-  std::snprintf(hex.data(), hex.size(), "\\x%02x", byte);
-  throw std::invalid_argument(std::string("unknown escape: a backslash before the byte ") + hex.data());
-}
-
-std::vector<ScriptedKey> parse_key_script(std::string_view script) {
-  std::vector<ScriptedKey> keys;
-  KeyScriptReader reader;
-  for (const char c : script) {
-    std::optional<ScriptedKey> key;
-    try {
-      key = reader.read(c);
-    } catch (const std::invalid_argument& e) {
-      throw std::invalid_argument(std::string(e.what()) + " in the key script");
-    }
-    if (key) keys.push_back(*key);
-  }
-  if (reader.in_escape()) throw std::invalid_argument("the key script ends in a lone backslash");
-  return keys;
-}
 
 // Whole steps covering the time, at least the time itself (a hair's tolerance for the rounding of
 // the float seconds).

@@ -14,36 +14,10 @@
 
 #include "console/backend.h"
 #include "console/console.h"
+#include "console/key_script.h"
 #include "console/keyboard_loop.h"
 
 namespace mesh {
-
-struct ScriptedKey {
-  Key key;
-  int delay_seconds = 0;  // the key arrives this many simulated seconds after the start
-};
-
-// Reads a key script: "\n" is Enter, "\e" Esc, "\b" Backspace, "\l" Left arrow, "\u" Up arrow,
-// "\\" a backslash, and "\w" makes the keys after it arrive one second later; every other
-// character is that key. Throws std::invalid_argument for an unknown escape.
-std::vector<ScriptedKey> parse_key_script(std::string_view script);
-
-// The same reading a character at a time, for a script read as it goes (a keys file of any size).
-class KeyScriptReader {
- public:
-  // The key that the character completes, if it completes one. Throws std::invalid_argument,
-  // "unknown escape \q", for a backslash before a character that is no escape (an unprintable one
-  // shown as \xHH), and when the keys would wait longer than an int of seconds.
-  std::optional<ScriptedKey> read(char c);
-  // The last character read was a backslash, still waiting for its escape.
-  bool in_escape() const { return in_escape_; }
-  // The delay of the keys read next, in seconds.
-  int delay_seconds() const { return delay_; }
-
- private:
-  bool in_escape_ = false;
-  int delay_ = 0;
-};
 
 // Where the offscreen backend takes its keys from, in order, one at a time.
 class KeySource {

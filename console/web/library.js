@@ -33,8 +33,11 @@
 // The sound is the module's, for all runs: `Module.meshAudio`, the AudioContext, made at the
 // first key pressed by the user (browsers allow sound only after one) and running only while a
 // tone sounds. No tone sounds while `Module.meshMuted` is set or the page is hidden; the program
-// asks for its tones all the same, at the same moments. A wait is a Promise that a key press, the one timer of its deadline or resized()
-// resolves; no timer runs while the program waits without a deadline.
+// asks for its tones all the same, at the same moments.
+// A wait is a Promise that a key press, the one timer of its deadline or resized() resolves; no
+// timer runs while the program waits without a deadline. While the page is hidden the deadline is
+// a worker's (Module.meshDeadlineWorker), whose timers the browser does not hold back, so that
+// the program's clock keeps its period.
 
 mergeInto(LibraryManager.library, {
   js_attach: function(name, keyNames) {
@@ -44,15 +47,56 @@ mergeInto(LibraryManager.library, {
       name: UTF8ToString(name), canvas, context: canvas.getContext("2d", {alpha: false}),
       state: "running", waits: 0, keys: [], heard: 0, tones: [], report: "", firstKeyWait: null,
       cursor: {visible: false, row: 0, column: 0}, attached: true, text: [], program: null,
-      oscillator: null, pending: null, timer: null, onchange: Module["onConsoleChange"] || null,
+      oscillator: null, pending: null, timer: null, deadline: null, onchange: Module["onConsoleChange"] || null,
     };
     c.setState = (state) => {
       c.state = state;
       if (c.onchange) c.onchange(c);
     };
+    // The deadline's one timer. A hidden page's timers are held back (to once a second, in
+    // Chromium), which would stretch the beep's period; a worker's are not, so while the page is
+    // hidden a worker keeps the deadline, and a deadline pending when the page is hidden or shown
+    // again moves over to the other.
+    const deadlineWorker = () => {
+      if (Module["meshDeadlineWorker"] === undefined) {
+        const source = "let t = null; onmessage = (e) => { clearTimeout(t); t = null; " +
+                       "if (e.data.ms >= 0) t = setTimeout(() => postMessage(e.data.id), e.data.ms); };";
+        try {
+          Module["meshDeadlineWorker"] = new Worker(URL.createObjectURL(new Blob([source], {type: "text/javascript"})));
+        } catch (error) {
+          Module["meshDeadlineWorker"] = null;  // the page's own timer, then
+        }
+      }
+      return Module["meshDeadlineWorker"];
+    };
+    let deadlines = 0;
+    c.arm = (ms) => {
+      c.deadline = performance.now() + ms;
+      const worker = document.hidden ? deadlineWorker() : null;
+      if (worker) {
+        const id = ++deadlines;
+        worker.onmessage = (e) => { if (e.data === id && c.timer === "worker") c.wake(0); };
+        worker.postMessage({ms, id});
+        c.timer = "worker";
+      } else {
+        c.timer = setTimeout(() => c.wake(0), ms);
+      }
+    };
+    c.disarm = () => {
+      if (c.timer === "worker") Module["meshDeadlineWorker"].postMessage({ms: -1, id: 0});
+      else if (c.timer !== null) clearTimeout(c.timer);
+      c.timer = null;
+    };
+    c.onvisibility = () => {
+      if (c.timer === null) return;
+      const left = Math.max(0, c.deadline - performance.now());
+      c.disarm();
+      c.arm(left);
+    };
+    document.addEventListener("visibilitychange", c.onvisibility);
     c.wait = (ms, keys, state) => new Promise((resolve) => {
       c.pending = {resolve, keys};
-      if (ms >= 0) c.timer = setTimeout(() => c.wake(0), ms);
+      if (ms >= 0) c.arm(ms);
       ++c.waits;
       if (state === "key" && c.firstKeyWait === null) c.firstKeyWait = performance.now();
       c.setState(state);
@@ -60,8 +104,7 @@ mergeInto(LibraryManager.library, {
     c.wake = (reason) => {
       const pending = c.pending;
       if (!pending) return;
-      if (c.timer !== null) clearTimeout(c.timer);
-      c.timer = null;
+      c.disarm();
       c.pending = null;
       c.setState("running");
       pending.resolve(reason);
@@ -94,6 +137,7 @@ mergeInto(LibraryManager.library, {
   js_detach: function() {
     const c = Module["meshConsole"];
     c.attached = false;
+    document.removeEventListener("visibilitychange", c.onvisibility);
     if (c.oscillator) {
       c.oscillator.stop();
       Module["meshAudio"].suspend();

@@ -14,7 +14,8 @@ the same keys; the screen's box is measured in portrait and in landscape. mesh20
               choice, the live region says them, and the canvas's name says the picture
   browser     Tab and Shift+Tab leave the screen; F5, Alt+Left, Alt+D and Alt+E are neither
               cancelled nor typed
-  quiet       Mute and a hidden page stop the tones, the period stays 1.5 s, Mute is remembered
+  quiet       Mute and a hidden page stop the tones, the period stays 1.5 s (a worker's timer while
+              hidden), Mute is remembered
   finish      Finish now ends a 60 s drawing at once with the same picture; a key typed meanwhile
               still ends the beep
 On a mismatch NAME-ACTUAL.png and NAME-EXPECTED.png are written to DIR. Exit status 77 (skipped)
@@ -161,6 +162,11 @@ def paste(browser, site, shots, program, out_dir):
     keys = '8\\n64\\n45\\nx'
     compare(phone.canvas(), shots.choice(keys, phone.size()), f'{program}: 8 64 45 pasted', out_dir,
             f'{program}-paste')
+    said = phone.said()
+    picture = ('The picture is drawn: demonstration 1 of 12, rings that ripple down a cone, in columns of dots '
+               'over a disc; line density 8, dot density 64, angle 45 degrees.')
+    check(picture in said and not any(s.startswith('Taken:') for s in said),
+          f'the pasted answers were said as {said}')
     # R, then the answers from the phone's keyboard: "3" and a line break inserted, "20" composed
     # (first "2", then the whole word), Enter, and the angle's Enter as a line break.
     phone.tap_keys(['R'], 'choice')
@@ -296,7 +302,18 @@ def browser_keys(browser, site, shots, program, out_dir):
             browser.call('Input.dispatchKeyEvent', type=kind, key='Tab', code='Tab', windowsVirtualKeyCode=9,
                          modifiers=shift)
         phone.wait('document.activeElement !== canvas', f'{"Shift+" if shift else ""}Tab leaves the screen')
-    phone.js('canvas.focus()')
+    # F5 and Alt+Left from the keyboard: a listener of the window, after the page's own, notes
+    # whether the page cancelled them, and then cancels them itself, so that the page stays.
+    phone.js('canvas.focus(); window.meshCancelled = []; window.meshKeep = (event) => { '
+             'window.meshCancelled.push(event.defaultPrevented); event.preventDefault(); }; '
+             'window.addEventListener("keydown", window.meshKeep)')
+    for key, code, number, alt in (('F5', 'F5', 116, False), ('ArrowLeft', 'ArrowLeft', 37, True)):
+        for kind in ('rawKeyDown', 'keyUp'):
+            browser.call('Input.dispatchKeyEvent', type=kind, key=key, code=code, windowsVirtualKeyCode=number,
+                         modifiers=1 if alt else 0)
+    phone.wait('window.meshCancelled.length === 2', 'F5 and Alt+Left reach the window')
+    check(phone.js('window.meshCancelled') == [False, False], 'the page cancelled F5 or Alt+Left')
+    phone.js('window.removeEventListener("keydown", window.meshKeep)')
     for key, alt in (('F5', False), ('F1', False), ('ArrowLeft', True), ('d', True), ('e', True), ('Home', True)):
         kept = phone.js(f'canvas.dispatchEvent(new KeyboardEvent("keydown", {{key: {json.dumps(key)}, '
                         f'altKey: {json.dumps(alt)}, bubbles: true, cancelable: true}}))')
@@ -323,6 +340,7 @@ def quiet(browser, site, shots, program, out_dir):
     phone.wait(f'{CONSOLE}.tones.length >= {unmuted + 1}', 'a tone after Mute again')
     first_hidden = phone.js('Object.defineProperty(document, "hidden", {get: () => true, configurable: true}), '
                             f'document.dispatchEvent(new Event("visibilitychange")), {CONSOLE}.tones.length')
+    phone.wait(f'{CONSOLE}.timer === "worker"', 'the beep\'s period kept by a worker while hidden')
     phone.wait(f'{CONSOLE}.tones.length >= {first_hidden + 2}', 'two tones while hidden')
     shown = phone.js(f'delete document.hidden, document.dispatchEvent(new Event("visibilitychange")), '
                      f'{CONSOLE}.tones.length')

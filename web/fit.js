@@ -1,0 +1,41 @@
+'use strict';
+// The canvas on whole device pixels: its box is the largest 4:3 box of whole device pixels that
+// the screen area holds, and it starts on a device pixel, so that the browser shows the canvas's
+// pixels as they are and never resamples them. A new device pixel ratio alone (a zoom, another
+// monitor) fits it again: some browsers tell of it with no resize, but a media query of the
+// resolution changes.
+(() => {
+  const canvas = document.getElementById('canvas');
+  const screenArea = document.getElementById('screen');
+  const scale = () => window.devicePixelRatio || 1;
+
+  // In CSS pixels, each side a whole number of device pixels.
+  mesh.box = (areaWidth, areaHeight) => {
+    const s = scale();
+    // A hair below a whole device pixel is one (the area's size in CSS pixels is rounded).
+    let width = Math.floor(areaWidth * s + 1e-3);
+    let height = Math.floor(areaHeight * s + 1e-3);
+    if (width * 3 > height * 4) width = Math.floor(height * 4 / 3);
+    else height = Math.floor(width * 3 / 4);
+    return {width: width / s, height: height / s};
+  };
+
+  // Centred in the area, on the device pixel nearest the centre.
+  mesh.on('fit', (box) => {
+    const s = scale();
+    const area = screenArea.getBoundingClientRect();
+    const place = (start, room, size) => Math.round(start * s + (room - size) * s / 2) / s - start;
+    canvas.style.position = 'absolute';
+    canvas.style.left = place(area.left, area.width, box.width) + 'px';
+    canvas.style.top = place(area.top, area.height, box.height) + 'px';
+  });
+
+  function watchScale() {
+    matchMedia(`(resolution: ${scale()}dppx)`).addEventListener('change', () => {
+      mesh.fit();
+      watchScale();
+    }, {once: true});
+  }
+  watchScale();
+  mesh.fit();  // the box as this part makes it, also if the page was fitted before it was read
+})();
