@@ -11,7 +11,8 @@ CHECK is one of:
   pixels               at device pixel ratios 1, 1.25, 1.5, 2 and 3 and odd window sizes, and
                        after a change of the ratio alone, the display shows the canvas pixel for
                        pixel
-  errors               a missing .js and a missing .wasm are named with the server's answer, a
+  errors               the loading says how much has come, a missing .js and a missing .wasm
+                       are named with the server's answer, a damaged .wasm is said to be so, a
                        browser without WebAssembly and a page without JavaScript are told what
                        they need, a link with a bad escape or too many keys is refused with a
                        line and runs nothing, and no developer text of the module reaches the page
@@ -209,6 +210,7 @@ def errors(args, browser, shots, out_dir):
         os.remove(os.path.join(folder, 'mesh350.wasm'))
         os.remove(os.path.join(folder, 'meshsolo.js'))
         site = Site(folder)
+        browser.call('Network.setCacheDisabled', cacheDisabled=True)  # the files change under the browser
         try:
             for program, missing in (('mesh350', 'mesh350.wasm'), ('meshsolo', 'meshsolo.js')):
                 browser.open(f'{site.url}?program={program}')
@@ -217,6 +219,32 @@ def errors(args, browser, shots, out_dir):
                                         f'the page says that {missing} is missing')
                 check(text == f'{missing} could not be fetched: 404 File not found.', f'the page says {text!r}')
                 results.append(text)
+            # A slow line: the screen says how much of the WebAssembly has come.
+            browser.call('Network.emulateNetworkConditions', offline=False, latency=150,
+                         downloadThroughput=1.6e6 / 8, uploadThroughput=1.6e6 / 8)
+            try:
+                browser.open(f'{site.url}?program=mesh200')
+                text = browser.wait_for('(() => { const n = document.getElementById("loading"); '
+                                        'return n && !n.hidden && / of \\d+ KB$/.test(n.textContent) && n.textContent; })()',
+                                        'the page says how much has come')
+                check(text.startswith('Loading mesh200: '), f'the page says {text!r} while it loads')
+                browser.wait_for(WAITS, 'the first prompt over the slow line')
+                check(browser.evaluate('document.getElementById("loading").hidden'), 'the loading notice stays')
+            finally:
+                browser.call('Network.emulateNetworkConditions', offline=False, latency=0, downloadThroughput=-1,
+                             uploadThroughput=-1)
+            results.append(text)
+            # A damaged WebAssembly file: said in the page's words, not the module's.
+            with open(os.path.join(folder, 'mesh200.wasm'), 'wb') as damaged:
+                damaged.write(b'\0asm\1\0\0\0 not a program')
+            browser.open(f'{site.url}?program=mesh200')
+            text = browser.wait_for('(() => { const n = document.getElementById("loading"); '
+                                    'return n && !n.hidden && n.textContent.includes("started") && n.textContent; })()',
+                                    'the page says that mesh200.wasm cannot be started')
+            check(text == 'mesh200.wasm could not be started: this browser cannot run it, or the file is damaged.',
+                  f'the page says {text!r}')
+            shutil.copy(os.path.join(args.site, 'mesh200.wasm'), folder)
+            results.append(text)
             # Without WebAssembly.
             script = browser.call('Page.addScriptToEvaluateOnNewDocument', source='delete window.WebAssembly;')
             browser.open(f'{site.url}?program=mesh200')
