@@ -117,9 +117,9 @@ bool prepare(Case& c) {
 
 void set_counters(benchmark::State& state, const Case& c) {
   state.counters["demo"] = c.demo;
-  state.counters["l"] = c.input.line_density;
-  state.counters["d"] = c.input.dot_density;
-  state.counters["D"] = c.answered_dot_density;
+  state.counters["l"] = static_cast<double>(c.input.line_density);
+  state.counters["d"] = static_cast<double>(c.input.dot_density);
+  state.counters["D"] = static_cast<double>(c.answered_dot_density);
   state.counters["evaluations"] = static_cast<double>(c.points.size());
   state.counters["pixel_writes"] = static_cast<double>(c.pixel_writes);
 }

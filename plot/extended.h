@@ -17,8 +17,9 @@
 //     themselves such a midpoint (cos of small odd multiples of 2^-32, exp of ±2^-65), the terms
 //     after them are kept to their own precision and decide. The argument of cos and sin is
 //     reduced with as many bits of 2/pi as the largest finite value needs.
-// Not-a-number keeps its sign and, where it comes from an operand, its payload; which of two
-// operands' it keeps is not the x87 unit's rule.
+// Not-a-number operands give what the x87 unit gives: one of them, quieted, with its sign and
+// payload (of two, the quiet one before a signalling one, else the larger significand, else the
+// positive one).
 //
 // The arithmetic is written in 64-bit halves: a 64 × 64-bit product is the only wider step, and
 // where the machine has no instruction for it (WebAssembly) it is made of four 32-bit products.
@@ -41,20 +42,85 @@
 #define MESH_EXTENDED_FAST [[gnu::always_inline]]
 #define MESH_EXTENDED_RARE [[gnu::noinline]]
 
+// The two ways of writing the 128-bit integers are two different types, whose names differ (a
+// test builds both into one program).
+#if defined(__SIZEOF_INT128__) && !defined(MESH_EXTENDED_WORD_PAIRS)
+#define MESH_EXTENDED_INTEGERS native_integers
+#else
+#define MESH_EXTENDED_INTEGERS word_pairs
+#endif
+
 namespace mesh::plot {
+inline namespace MESH_EXTENDED_INTEGERS {
 
 namespace extended_detail {
 
-__extension__ typedef unsigned __int128 uint128;
 using std::uint64_t;
-
-constexpr uint128 u128(uint64_t hi, uint64_t lo) { return (static_cast<uint128>(hi) << 64) | lo; }
-constexpr uint128 u128(const uint64_t (&words)[2]) { return u128(words[0], words[1]); }
-constexpr uint64_t high(uint128 v) { return static_cast<uint64_t>(v >> 64); }
-constexpr uint64_t low(uint128 v) { return static_cast<uint64_t>(v); }
 
 constexpr uint64_t top_bit = uint64_t{1} << 63;
 constexpr uint64_t all_ones = ~uint64_t{0};
+
+#if defined(__SIZEOF_INT128__) && !defined(MESH_EXTENDED_WORD_PAIRS)  // the choice of MESH_EXTENDED_INTEGERS
+__extension__ typedef unsigned __int128 uint128;
+
+constexpr uint128 u128(uint64_t hi, uint64_t lo) { return (static_cast<uint128>(hi) << 64) | lo; }
+constexpr uint64_t high(uint128 v) { return static_cast<uint64_t>(v >> 64); }
+constexpr uint64_t low(uint128 v) { return static_cast<uint64_t>(v); }
+#else
+// Where the compiler has no 128-bit integer (32-bit machines), a pair of 64-bit words with the
+// operations the arithmetic below uses, modulo 2^128 as the built-in type's. (Defining
+// MESH_EXTENDED_WORD_PAIRS chooses it anywhere: the tests check that it gives the same results.)
+class uint128 {
+ public:
+  constexpr uint128() = default;
+  // From any integer, as the built-in type converts: a negative one is taken modulo 2^128.
+  template <std::integral I>
+  constexpr uint128(I v) : lo_(static_cast<uint64_t>(v)) {  // implicit, as the built-in type's
+    if constexpr (std::is_signed_v<I>) hi_ = v < 0 ? all_ones : 0;
+  }
+  static constexpr uint128 words(uint64_t hi, uint64_t lo) {
+    uint128 v;
+    v.hi_ = hi;
+    v.lo_ = lo;
+    return v;
+  }
+  constexpr uint64_t hi() const { return hi_; }
+  constexpr uint64_t lo() const { return lo_; }
+
+  friend constexpr uint128 operator+(uint128 a, uint128 b) {
+    const uint64_t lo = a.lo_ + b.lo_;
+    return words(a.hi_ + b.hi_ + (lo < a.lo_), lo);
+  }
+  friend constexpr uint128 operator-(uint128 a, uint128 b) { return words(a.hi_ - b.hi_ - (a.lo_ < b.lo_), a.lo_ - b.lo_); }
+  friend constexpr uint128 operator&(uint128 a, uint128 b) { return words(a.hi_ & b.hi_, a.lo_ & b.lo_); }
+  friend constexpr uint128 operator|(uint128 a, uint128 b) { return words(a.hi_ | b.hi_, a.lo_ | b.lo_); }
+  friend constexpr uint128 operator~(uint128 v) { return words(~v.hi_, ~v.lo_); }
+  // For 0 <= n < 128.
+  friend constexpr uint128 operator<<(uint128 v, int n) {
+    if (n >= 64) return words(v.lo_ << (n - 64), 0);
+    return words((v.hi_ << n) | ((v.lo_ >> 1) >> (63 - n)), v.lo_ << n);
+  }
+  friend constexpr uint128 operator>>(uint128 v, int n) {
+    if (n >= 64) return words(0, v.hi_ >> (n - 64));
+    return words(v.hi_ >> n, (v.lo_ >> n) | ((v.hi_ << 1) << (63 - n)));
+  }
+  constexpr uint128& operator<<=(int n) { return *this = *this << n; }
+  constexpr uint128& operator-=(uint128 b) { return *this = *this - b; }
+  friend constexpr bool operator==(uint128 a, uint128 b) { return a.hi_ == b.hi_ && a.lo_ == b.lo_; }
+  friend constexpr bool operator<(uint128 a, uint128 b) { return a.hi_ < b.hi_ || (a.hi_ == b.hi_ && a.lo_ < b.lo_); }
+  friend constexpr bool operator>(uint128 a, uint128 b) { return b < a; }
+  friend constexpr bool operator<=(uint128 a, uint128 b) { return !(b < a); }
+  friend constexpr bool operator>=(uint128 a, uint128 b) { return !(a < b); }
+
+ private:
+  uint64_t hi_ = 0, lo_ = 0;
+};
+
+constexpr uint128 u128(uint64_t hi, uint64_t lo) { return uint128::words(hi, lo); }
+constexpr uint64_t high(uint128 v) { return v.hi(); }
+constexpr uint64_t low(uint128 v) { return v.lo(); }
+#endif
+constexpr uint128 u128(const uint64_t (&words)[2]) { return u128(words[0], words[1]); }
 
 // The full product of two 64-bit numbers from four 32-bit products.
 MESH_EXTENDED_FAST constexpr uint128 product_by_halves(uint64_t a, uint64_t b) {
@@ -66,7 +132,7 @@ MESH_EXTENDED_FAST constexpr uint128 product_by_halves(uint64_t a, uint64_t b) {
 
 // The full product of two 64-bit numbers: one instruction where the machine has it.
 MESH_EXTENDED_FAST constexpr uint128 product(uint64_t a, uint64_t b) {
-#if defined(__x86_64__) || defined(__aarch64__)
+#if (defined(__x86_64__) || defined(__aarch64__)) && defined(__SIZEOF_INT128__) && !defined(MESH_EXTENDED_WORD_PAIRS)
   return static_cast<uint128>(a) * b;
 #else
   return product_by_halves(a, b);
@@ -416,9 +482,19 @@ MESH_EXTENDED_FAST constexpr SoftExtended add_finite(Operand a, Operand b) {
   return SoftExtended::rounded_normal(negative, exponent - zeros + SoftExtended::bias, high(m), low(m));
 }
 
+// The result of an operation of a and b when either is not a number, as the x87 unit chooses it.
+MESH_EXTENDED_RARE constexpr SoftExtended nan_operand(SoftExtended a, SoftExtended b) {
+  if (!b.is_nan()) return a.quieted();
+  if (!a.is_nan()) return b.quieted();
+  constexpr uint64_t quiet = top_bit >> 1;
+  const bool a_quiet = a.significand() & quiet, b_quiet = b.significand() & quiet;
+  if (a_quiet != b_quiet) return a_quiet ? a : b;
+  if (a.significand() != b.significand()) return (a.significand() > b.significand() ? a : b).quieted();
+  return (a.negative() ? b : a).quieted();
+}
+
 MESH_EXTENDED_RARE constexpr SoftExtended add_special(SoftExtended a, SoftExtended b) {
-  if (a.is_nan()) return a.quieted();
-  if (b.is_nan()) return b.quieted();
+  if (a.is_nan() || b.is_nan()) return nan_operand(a, b);
   if (a.is_infinity()) return b.is_infinity() && a.negative() != b.negative() ? SoftExtended::invalid() : a;
   if (b.is_infinity()) return b;
   if (a.is_zero()) return b.is_zero() ? SoftExtended::zero(a.negative() && b.negative()) : b;
@@ -432,6 +508,16 @@ MESH_EXTENDED_FAST constexpr SoftExtended add(SoftExtended a, SoftExtended b) {
                       {b.negative(), b.field() - SoftExtended::bias, b.significand()});
   }
   return add_special(a, b);
+}
+
+// a - b is a + (-b), but for a not-a-number b, which keeps its own sign.
+MESH_EXTENDED_FAST constexpr SoftExtended subtract(SoftExtended a, SoftExtended b) {
+  if (plain(a.field()) && plain(b.field())) [[likely]] {
+    return add_finite({a.negative(), a.field() - SoftExtended::bias, a.significand()},
+                      {!b.negative(), b.field() - SoftExtended::bias, b.significand()});
+  }
+  const auto negated = SoftExtended::from_bits(static_cast<std::uint16_t>(b.sign_exponent() ^ 0x8000), b.significand());
+  return add_special(a, b.is_nan() ? b : negated);
 }
 
 MESH_EXTENDED_FAST constexpr SoftExtended multiply_finite(bool negative, Operand a, Operand b) {
@@ -449,8 +535,7 @@ MESH_EXTENDED_FAST constexpr SoftExtended multiply(SoftExtended a, SoftExtended 
     return multiply_finite(negative, {false, a.field() - SoftExtended::bias, a.significand()},
                            {false, b.field() - SoftExtended::bias, b.significand()});
   }
-  if (a.is_nan()) return a.quieted();
-  if (b.is_nan()) return b.quieted();
+  if (a.is_nan() || b.is_nan()) return nan_operand(a, b);
   if (a.is_infinity() || b.is_infinity()) {
     return a.is_zero() || b.is_zero() ? SoftExtended::invalid() : SoftExtended::infinity(negative);
   }
@@ -478,8 +563,7 @@ MESH_EXTENDED_FAST constexpr SoftExtended divide(SoftExtended a, SoftExtended b)
     return divide_finite(negative, {false, a.field() - SoftExtended::bias, a.significand()},
                          {false, b.field() - SoftExtended::bias, b.significand()});
   }
-  if (a.is_nan()) return a.quieted();
-  if (b.is_nan()) return b.quieted();
+  if (a.is_nan() || b.is_nan()) return nan_operand(a, b);
   if (a.is_infinity()) return b.is_infinity() ? SoftExtended::invalid() : SoftExtended::infinity(negative);
   if (b.is_infinity()) return SoftExtended::zero(negative);
   if (b.is_zero()) return a.is_zero() ? SoftExtended::invalid() : SoftExtended::infinity(negative);
@@ -508,7 +592,7 @@ MESH_EXTENDED_FAST constexpr SoftExtended operator+(SoftExtended a, SoftExtended
 MESH_EXTENDED_FAST constexpr SoftExtended operator-(SoftExtended a) {
   return SoftExtended::from_bits(static_cast<std::uint16_t>(a.sign_exponent() ^ 0x8000), a.significand());
 }
-MESH_EXTENDED_FAST constexpr SoftExtended operator-(SoftExtended a, SoftExtended b) { return extended_detail::add(a, -b); }
+MESH_EXTENDED_FAST constexpr SoftExtended operator-(SoftExtended a, SoftExtended b) { return extended_detail::subtract(a, b); }
 MESH_EXTENDED_FAST constexpr SoftExtended operator*(SoftExtended a, SoftExtended b) { return extended_detail::multiply(a, b); }
 MESH_EXTENDED_FAST constexpr SoftExtended operator/(SoftExtended a, SoftExtended b) { return extended_detail::divide(a, b); }
 
@@ -819,7 +903,9 @@ inline SoftExtended exp(SoftExtended x) {
 using Extended64 = std::conditional_t<std::numeric_limits<long double>::digits == 64, long double, SoftExtended>;
 static_assert(std::is_same_v<Extended64, SoftExtended> || std::numeric_limits<long double>::digits == 64);
 
+}  // namespace MESH_EXTENDED_INTEGERS
 }  // namespace mesh::plot
 
 #undef MESH_EXTENDED_FAST
 #undef MESH_EXTENDED_RARE
+#undef MESH_EXTENDED_INTEGERS

@@ -20,11 +20,21 @@ std::string cannot_write(const std::filesystem::path& path, int error) {
 // Creates a file of a new name beside `path` and writes the bytes into it; returns its name, or
 // sets `error`.
 std::optional<std::filesystem::path> write_temporary(const WholeFile& file, int& error) {
-  const std::string stem = "." + file.path.filename().string() + "." + std::to_string(::getpid());
+  // The names are appended to piece by piece: GCC 12 takes the concatenations of temporaries
+  // for overlapping copies and warns (-Wrestrict) where nothing overlaps.
+  std::string stem = ".";
+  stem += file.path.filename().string();
+  stem += '.';
+  stem += std::to_string(::getpid());
   for (int attempt = 0;; ++attempt) {
     // A stale temporary of an earlier run of the same process number is left alone.
-    const auto temporary =
-        file.path.parent_path() / (stem + (attempt == 0 ? "" : "-" + std::to_string(attempt)) + ".tmp");
+    std::string name = stem;
+    if (attempt > 0) {
+      name += '-';
+      name += std::to_string(attempt);
+    }
+    name += ".tmp";
+    const auto temporary = file.path.parent_path() / name;
     const int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
     if (fd < 0) {
       if (errno == EEXIST && attempt < 100) continue;

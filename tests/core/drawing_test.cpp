@@ -74,7 +74,7 @@ TEST_P(DrawingPace, TakesTheTimeAndShowsThePlotsOrder) {
 
   EXPECT_NEAR(director.finished - director.started, c.seconds, 1e-3);
   ASSERT_FALSE(backend.frames.empty());
-  const double expected_frames = c.seconds / c.frame_seconds;
+  const double expected_frames = static_cast<double>(c.seconds / c.frame_seconds);
   EXPECT_GE(static_cast<double>(backend.frames.size()), expected_frames * 0.9);
   EXPECT_LE(static_cast<double>(backend.frames.size()), expected_frames + 3);
   for (std::size_t f = 1; f < backend.frames.size(); ++f) EXPECT_GE(backend.frames[f].at, backend.frames[f - 1].at);
