@@ -1,9 +1,10 @@
 #!/usr/bin/python3
-"""Checks packaging/copyright, the package's machine-readable copyright file.
+"""Checks the package's machine-readable copyright file, as the build writes it from
+packaging/copyright.in and the system's own copyright file of SDL (packaged_copyright.py).
 
 usage: check_copyright.py COPYRIGHT LICENSE SDL_COPYRIGHT FONTS_COPYRIGHT
 
-  COPYRIGHT        packaging/copyright
+  COPYRIGHT        the build's packaging/copyright
   LICENSE          the LICENSE file at the top of the sources
   SDL_COPYRIGHT    Debian's copyright file of the SDL that meshsolo links
                    (/usr/share/doc/libsdl2-dev/copyright)

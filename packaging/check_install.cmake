@@ -105,14 +105,14 @@ foreach(page IN ITEMS mesh350 meshsolo)
   endif()
 endforeach()
 
-# The documents: the copyright file and the changelog as they are in the sources, and the README
-# with nothing that points into the sources.
+# The documents: the copyright file as the build made it, the changelog as it is in the sources,
+# and the README with nothing that points into the sources.
 set(doc "${PREFIX}/share/doc/mesh")
 if(EXISTS "${doc}/copyright")
   file(READ "${doc}/copyright" installed)
-  file(READ "${SOURCE_DIR}/packaging/copyright" source)
+  file(READ "${BUILD_DIR}/packaging/copyright" source)
   if(NOT installed STREQUAL source)
-    problem("share/doc/mesh/copyright is not packaging/copyright")
+    problem("share/doc/mesh/copyright is not the build's packaging/copyright")
   endif()
 endif()
 if(EXISTS "${doc}/changelog.gz")
