@@ -27,6 +27,14 @@ inline constexpr Key up = scan_code('H');
 inline constexpr Key left = scan_code('K');
 inline constexpr Key right = scan_code('M');
 inline constexpr Key down = scan_code('P');
+inline constexpr Key home = scan_code('G');
+inline constexpr Key end = scan_code('O');
+inline constexpr Key page_up = scan_code('I');
+inline constexpr Key page_down = scan_code('Q');
+inline constexpr Key insert = scan_code('R');
+inline constexpr Key del = scan_code('S');
+// F1 to F10, n from 1 to 10.
+constexpr Key function(int n) { return scan_code(static_cast<char>(';' + (n - 1))); }
 }  // namespace keys
 
 }  // namespace mesh

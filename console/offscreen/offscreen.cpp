@@ -32,27 +32,25 @@ const ScriptedKey* OffscreenBackend::coming() {
 
 float OffscreenBackend::clock() { return clock_reading((start_ + elapsed_) / steps_per_tick); }
 
-void OffscreenBackend::pause(float seconds) {
-  constexpr std::int64_t steps_per_day = ticks_per_day * steps_per_tick;
-  const std::int64_t to_midnight = steps_per_day - (start_ + elapsed_) % steps_per_day;
-  elapsed_ += std::min(to_midnight, std::max<std::int64_t>(1, steps_for(static_cast<double>(seconds))));
-}
-
-std::optional<Key> OffscreenBackend::next_key(std::optional<float> timeout_seconds) {
+bool OffscreenBackend::wait(std::optional<Moment> until, KeyboardLoop::Wait why) {
+  if (why == KeyboardLoop::Wait::report) return true;  // no key is waited for after a report
+  if (why == KeyboardLoop::Wait::pause) {
+    constexpr std::int64_t steps_per_day = ticks_per_day * steps_per_tick;
+    const std::int64_t midnight = elapsed_ + (steps_per_day - (start_ + elapsed_) % steps_per_day);
+    elapsed_ = std::max(elapsed_, std::min(*until, midnight));
+    return true;
+  }
   const ScriptedKey* key = coming();
   if (key == nullptr) run_out();
-  if (arrival(*key) > elapsed_) {
-    const std::int64_t timeout = timeout_seconds ? std::max<std::int64_t>(0, steps_for(static_cast<double>(*timeout_seconds))) : 0;
-    if (timeout_seconds && arrival(*key) > elapsed_ + timeout) {
-      elapsed_ += timeout;  // no key comes in time
-      return std::nullopt;
-    }
-    elapsed_ = arrival(*key);  // wait for the key
+  if (until && arrival(*key) > *until) {
+    elapsed_ = std::max(elapsed_, *until);  // no key comes in time
+    return true;
   }
-  const Key taken = key->key;
+  elapsed_ = std::max(elapsed_, arrival(*key));  // waits for the key
+  keyboard_.hear(key->key);
   coming_.reset();
   read_ahead_ = false;
-  return taken;
+  return until && elapsed_ >= *until;
 }
 
 void OffscreenBackend::tone(float frequency, float ticks) { tones_.push_back({clock(), frequency, ticks}); }

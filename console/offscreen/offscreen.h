@@ -2,6 +2,7 @@
 // The offscreen backend, for tests and for saving pictures: no window, keys from a script typed
 // ahead, a simulated clock that moves only while the program waits (so a wait of 1.5 s takes no
 // time at all), and tones recorded instead of played.
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -14,6 +15,7 @@
 #include "console/backend.h"
 #include "console/console.h"
 #include "console/key_script.h"
+#include "console/keyboard_loop.h"
 
 namespace mesh {
 
@@ -47,7 +49,7 @@ struct RecordedTone {
   float ticks;      // duration
 };
 
-class OffscreenBackend : public Backend {
+class OffscreenBackend : public Backend, private KeyboardLoop::Events {
  public:
   // `start_seconds` is the clock at the start, in seconds since midnight.
   explicit OffscreenBackend(std::vector<ScriptedKey> keys, double start_seconds = 43200.0);
@@ -58,12 +60,12 @@ class OffscreenBackend : public Backend {
   void show(const Screen&, Cursor) override {}
   // With no key left to come, looking for one stops the run (ConsoleStop,
   // exit_status::keys_ran_out): the program would wait, or beep and look again, for ever.
-  std::optional<Key> next_key(std::optional<float> timeout_seconds) override;
+  std::optional<Key> next_key(std::optional<float> timeout_seconds) override { return keyboard_.next_key(timeout_seconds); }
   float clock() override;
   double elapsed() override { return static_cast<double>(elapsed_) / (steps_per_tick * ticks_per_second); }
   // Moves the simulated time on by the pause (at least a thousandth of a tick), but not past
   // midnight, which a real clock read again and again would notice.
-  void pause(float seconds) override;
+  void pause(float seconds) override { keyboard_.pause(seconds); }
   void tone(float frequency, float ticks) override;
   void report(std::string_view) override {}
   void end() override { ended_ = true; }
@@ -79,6 +81,11 @@ class OffscreenBackend : public Backend {
  private:
   // The simulated time moves in steps of a thousandth of a tick.
   static constexpr std::int64_t steps_per_tick = 1000;
+  // KeyboardLoop::Events: the simulated time in steps; a wait moves it on to the deadline or to
+  // the next key's arrival, and a pause to midnight at the latest.
+  Moment now() override { return elapsed_; }
+  Moment after(double seconds) override { return elapsed_ + std::max<std::int64_t>(0, steps_for(seconds)); }
+  bool wait(std::optional<Moment> until, KeyboardLoop::Wait why) override;
   static std::int64_t steps_for(double seconds);
   // A key arrives on the tick that its delay reaches.
   static std::int64_t arrival(const ScriptedKey& key) {
@@ -97,6 +104,7 @@ class OffscreenBackend : public Backend {
   std::int64_t elapsed_ = 0;
   std::vector<RecordedTone> tones_;
   bool ended_ = false;
+  KeyboardLoop keyboard_{*this, 1.0 / (ticks_per_second * steps_per_tick)};
 };
 
 // The offscreen backend with the console on it, as the tests and tools use them.

@@ -173,9 +173,16 @@ mergeInto(LibraryManager.library, {
     HEAP32[height >> 2] = h;
   },
 
-  js_paint: function(rgba, width, height, x, y, w, h) {
+  js_clear: function() {
+    const c = Module["meshConsole"];
+    c.context.fillStyle = "#000";
+    c.context.fillRect(0, 0, c.canvas.width, c.canvas.height);
+  },
+
+  // Pixels of RGBA bytes, `width` × `height`, at (x, y) on the canvas.
+  js_paint: function(rgba, width, height, x, y) {
     const pixels = new Uint8ClampedArray(HEAPU8.buffer, rgba, width * height * 4);
-    Module["meshConsole"].context.putImageData(new ImageData(pixels, width, height), 0, 0, x, y, w, h);
+    Module["meshConsole"].context.putImageData(new ImageData(pixels, width, height), x, y);
   },
 
   js_cursor: function(visible, row, column, x, y, w, h, r, g, b) {

@@ -12,15 +12,14 @@
 #include <optional>
 #include <string>
 #include <string_view>
-#include <vector>
 
 #include "console/backend.h"
-#include "console/display_scale.h"
-#include "console/key_buffer.h"
+#include "console/keyboard_loop.h"
+#include "console/presenter.h"
 
 namespace mesh {
 
-class WebBackend final : public Backend {
+class WebBackend final : public Backend, private KeyboardLoop::Events, private Presenter::Surface {
  public:
   // Draws on `Module.canvas`, the page's canvas, and takes the keys the page hands it from now
   // on; `name` is the program's name, which starts its reports in the browser's console.
@@ -31,49 +30,47 @@ class WebBackend final : public Backend {
 
   // Only takes note: the page can show nothing new before the program waits, so the canvas is
   // brought up to date then.
-  void show(const Screen& screen, Cursor cursor) override;
-  std::optional<Key> next_key(std::optional<float> timeout_seconds) override;
+  void show(const Screen& screen, Cursor cursor) override {
+    screen_ = &screen;
+    cursor_ = cursor;
+  }
+  // Every wait suspends the program in the browser (see wait below).
+  std::optional<Key> next_key(std::optional<float> timeout_seconds) override { return keyboard_.next_key(timeout_seconds); }
+  void pause(float seconds) override { keyboard_.pause(seconds); }
   float clock() override;
   double elapsed() override;
-  void pause(float seconds) override;
   void tone(float frequency, float ticks) override;
   // The report goes to the browser's console as well, and stays on the screen until a key.
   void report(std::string_view report) override;
   void end() override;
 
-  static constexpr std::size_t keyboard_buffer_keys = 15;  // further keys are dropped
-
  private:
-  // Suspends the program until a key (when `keys` is set), the deadline (none: no timer) or a
-  // new canvas size; `state` is what the page is told the program waits for.
-  void wait(std::optional<double> milliseconds, bool keys, const char* state);
-  // Moves the keys the page has heard into the keyboard buffer, as far as it has room.
+  // KeyboardLoop::Events: the steady clock in its own ticks, and a wait that suspends the
+  // program until a key (not for a pause), the deadline's one timer (none without a deadline)
+  // or a new canvas size; the page is told what the program waits for.
+  Moment now() override;
+  Moment after(double seconds) override;
+  bool wait(std::optional<Moment> until, KeyboardLoop::Wait why) override;
+  // Hands the keyboard loop the keys the page has heard, as far as the buffer has room.
   void take_keys();
+
+  // Presenter::Surface: the canvas's pixels, painted where they changed, and the cursor over
+  // them.
+  void picture_changed(int top, int bottom, const std::uint32_t* pixels, std::size_t pitch) override;
+  void cursor_moved(const Cursor& cursor, PictureRect bar, Rgb ink) override;
   // Brings the canvas up to date with the screen last shown and its text cursor.
   void present();
   // Hands the page the text on the screen last shown, when it has changed: the page keeps it
   // for a screen reader to read.
   void share_text();
-  void fit_to_canvas();
 
   std::string name_;
-  ScreenMode mode_;
   std::chrono::steady_clock::time_point started_ = std::chrono::steady_clock::now();
   const Screen* screen_ = nullptr;  // the console's own, standing as shown until the next show
   Cursor cursor_;
-
-  int canvas_width_ = 0;
-  int canvas_height_ = 0;
-  PictureRect picture_;
-  std::optional<ScreenScaler> scaler_;
-  std::vector<std::uint32_t> image_;          // the canvas: RGBA bytes, row by row, cursor not drawn
-  ShownPixels shown_pixels_;                  // the screen as the canvas shows it now
-  Cursor shown_cursor_;
-  PictureRect shown_bar_;                     // where the cursor was drawn, if it was
-  bool redraw_all_ = true;
-  std::string shared_text_;                   // the text rows the page has, one line each
-
-  KeyBuffer<keyboard_buffer_keys> keys_;
+  std::string shared_text_;  // the text rows the page has, one line each
+  Presenter presenter_;
+  KeyboardLoop keyboard_;
 };
 
 }  // namespace mesh

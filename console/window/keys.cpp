@@ -13,15 +13,15 @@ std::optional<Key> key_without_character(SDL_Keycode key, Uint16 modifiers) {
     case SDLK_DOWN: return keys::down;
     case SDLK_LEFT: return keys::left;
     case SDLK_RIGHT: return keys::right;
-    case SDLK_HOME: return scan_code('G');
-    case SDLK_END: return scan_code('O');
-    case SDLK_PAGEUP: return scan_code('I');
-    case SDLK_PAGEDOWN: return scan_code('Q');
-    case SDLK_INSERT: return scan_code('R');
-    case SDLK_DELETE: return scan_code('S');
+    case SDLK_HOME: return keys::home;
+    case SDLK_END: return keys::end;
+    case SDLK_PAGEUP: return keys::page_up;
+    case SDLK_PAGEDOWN: return keys::page_down;
+    case SDLK_INSERT: return keys::insert;
+    case SDLK_DELETE: return keys::del;
     default: break;
   }
-  if (key >= SDLK_F1 && key <= SDLK_F10) return scan_code(static_cast<char>(';' + (key - SDLK_F1)));
+  if (key >= SDLK_F1 && key <= SDLK_F10) return keys::function(1 + (key - SDLK_F1));
   // Without Num Lock the keypad is the cursor pad; with it, its digits come as text.
   if ((modifiers & KMOD_NUM) == 0) {
     switch (key) {
@@ -29,12 +29,12 @@ std::optional<Key> key_without_character(SDL_Keycode key, Uint16 modifiers) {
       case SDLK_KP_2: return keys::down;
       case SDLK_KP_4: return keys::left;
       case SDLK_KP_6: return keys::right;
-      case SDLK_KP_7: return scan_code('G');
-      case SDLK_KP_1: return scan_code('O');
-      case SDLK_KP_9: return scan_code('I');
-      case SDLK_KP_3: return scan_code('Q');
-      case SDLK_KP_0: return scan_code('R');
-      case SDLK_KP_PERIOD: return scan_code('S');
+      case SDLK_KP_7: return keys::home;
+      case SDLK_KP_1: return keys::end;
+      case SDLK_KP_9: return keys::page_up;
+      case SDLK_KP_3: return keys::page_down;
+      case SDLK_KP_0: return keys::insert;
+      case SDLK_KP_PERIOD: return keys::del;
       default: break;
     }
   }

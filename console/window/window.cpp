@@ -9,7 +9,6 @@
 #include <iterator>
 #include <stdexcept>
 
-#include "console/palette.h"
 #include "console/raised_flag.h"
 #include "console/stderr_lines.h"
 #include "console/window/keys.h"
@@ -22,16 +21,10 @@ using std::chrono::steady_clock;
 
 namespace {
 
-constexpr auto refresh_interval = std::chrono::milliseconds(25);  // 40 times a second while drawing
 // The longest single wait for events; a wait for a key that may take for ever goes on in these.
 constexpr auto wait_slice = std::chrono::seconds(60);
 
 bool window_open = false;
-
-// The moment so many seconds from now.
-steady_clock::time_point deadline_after(double seconds) {
-  return steady_clock::now() + std::chrono::duration_cast<steady_clock::duration>(std::chrono::duration<double>(seconds));
-}
 
 // The usable room of the first display.
 std::pair<int, int> usable_room() {
@@ -74,82 +67,101 @@ void say_sdl_message(void*, int, SDL_LogPriority priority, const char* message) 
 }  // namespace
 
 WindowBackend::WindowBackend(const ScreenMode& mode, WindowOptions options)
-    : title_(std::move(options.title)), mode_(mode), speaker_(title_) {
+    : title_(std::move(options.title)),
+      mode_(mode),
+      speaker_(title_),
+      presenter_(mode, *this),
+      keyboard_(*this, 0.001) {
   if (window_open) throw std::logic_error("only one window can be open at a time");
-  const auto fail = [this](const std::string& reason) {
-    close_display();
-    return ConsoleStop{exit_status::error_stop, reason};
-  };
   signals_ = std::make_unique<window::SignalWatch>();
   x11::take_errors(title_);
+  choose_driver();
+  if (SDL_Init(SDL_INIT_VIDEO) != 0) {
+    if (!displays_.empty()) fail("cannot open a window on the display " + displays_ + ": " + SDL_GetError());
+    fail(std::string("cannot open a window: ") + SDL_GetError());
+  }
+  signals_->wake_events(true);
+  // The window stays hidden until it is certain that the program can draw in it.
+  open_hidden_window();
+  check_display_shows(options.needs_whole_mode);
+  if (options.icon != nullptr) set_icon(*options.icon);
+  x11::watch(window_);
+  make_renderer();
+  SDL_ShowWindow(window_);
+  SDL_StartTextInput();
+  window_open = true;
+}
+
+void WindowBackend::fail(const std::string& reason) {
+  close_display();
+  throw ConsoleStop{exit_status::error_stop, reason};
+}
+
+// Without a choice of driver, only the desktop's own: SDL would otherwise fall back on drivers
+// that show nothing, which are for tests.
+void WindowBackend::choose_driver() {
   SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");  // the signal watch takes SIGINT and SIGTERM
   SDL_LogSetOutputFunction(say_sdl_message, nullptr);
   SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
   SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
   // The software renderer (below) draws straight into the window's memory, not through a GPU.
   SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
-  // Without a choice of driver, only the desktop's own: SDL would otherwise fall back on drivers
-  // that show nothing, which are for tests.
-  std::string displays;  // what the environment names
-  if (!is_set("SDL_VIDEODRIVER")) {
-    std::string drivers;
-    if (is_set("DISPLAY")) {
-      drivers = "x11";
-      displays = std::getenv("DISPLAY");
-    }
-    if (is_set("WAYLAND_DISPLAY")) {
-      drivers += drivers.empty() ? "wayland" : ",wayland";
-      displays += (displays.empty() ? "" : " or ") + std::string(std::getenv("WAYLAND_DISPLAY"));
-    }
-    if (drivers.empty()) throw fail("cannot open a window: there is no display (DISPLAY is not set)");
-    SDL_SetHint(SDL_HINT_VIDEODRIVER, drivers.c_str());
+  if (is_set("SDL_VIDEODRIVER")) return;
+  std::string drivers;
+  if (is_set("DISPLAY")) {
+    drivers = "x11";
+    displays_ = std::getenv("DISPLAY");
   }
-  if (SDL_Init(SDL_INIT_VIDEO) != 0) {
-    if (!displays.empty()) throw fail("cannot open a window on the display " + displays + ": " + SDL_GetError());
-    throw fail(std::string("cannot open a window: ") + SDL_GetError());
+  if (is_set("WAYLAND_DISPLAY")) {
+    drivers += drivers.empty() ? "wayland" : ",wayland";
+    displays_ += (displays_.empty() ? "" : " or ") + std::string(std::getenv("WAYLAND_DISPLAY"));
   }
-  signals_->wake_events(true);
+  if (drivers.empty()) fail("cannot open a window: there is no display (DISPLAY is not set)");
+  SDL_SetHint(SDL_HINT_VIDEODRIVER, drivers.c_str());
+}
 
-  // The window stays hidden until it is certain that the program can draw in it.
+void WindowBackend::open_hidden_window() {
   const auto [room_w, room_h] = usable_room();
   const auto [width, height] = window::default_window_size(room_w, room_h);
   window_ = SDL_CreateWindow(title_.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height,
                              SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI | SDL_WINDOW_HIDDEN);
-  if (window_ == nullptr) throw fail(std::string("cannot open a window: ") + SDL_GetError());
+  if (window_ == nullptr) fail(std::string("cannot open a window: ") + SDL_GetError());
+  SDL_SetWindowMinimumSize(window_, 160, 120);
+}
+
+// The display's size and colour depth, against the mode where the build needs the whole of it.
+void WindowBackend::check_display_shows(bool needs_whole_mode) {
   SDL_DisplayMode desktop{};
   if (SDL_GetDesktopDisplayMode(0, &desktop) != 0)
-    throw fail(std::string("cannot find out what the display can show: ") + SDL_GetError());
+    fail(std::string("cannot find out what the display can show: ") + SDL_GetError());
   // SDL tells no depth for a display of indexed colours; the display itself does.
   int bits = static_cast<int>(SDL_BITSPERPIXEL(desktop.format));
   if (bits == 0) bits = x11::screen_depth(window_);
-  const std::string shows = std::to_string(desktop.w) + "x" + std::to_string(desktop.h) +
-                            (bits > 0 ? " with " + std::to_string(bits) + "-bit colour" : "");
-  if (options.needs_whole_mode && (desktop.w < mode.width || desktop.h < mode.height || (bits > 0 && bits < 4))) {
-    throw fail("the display cannot show " + std::to_string(mode.width) + "x" + std::to_string(mode.height) +
-               " pixels with 16 colours (it shows " + shows + ")");
+  shows_ = std::to_string(desktop.w) + "x" + std::to_string(desktop.h) +
+           (bits > 0 ? " with " + std::to_string(bits) + "-bit colour" : "");
+  if (needs_whole_mode && (desktop.w < mode_.width || desktop.h < mode_.height || (bits > 0 && bits < 4))) {
+    fail("the display cannot show " + std::to_string(mode_.width) + "x" + std::to_string(mode_.height) +
+         " pixels with 16 colours (it shows " + shows_ + ")");
   }
-  SDL_SetWindowMinimumSize(window_, 160, 120);
-  if (options.icon != nullptr) {
-    // SDL copies the pixels; the surface only lends them.
-    SDL_Surface* icon = SDL_CreateRGBSurfaceFrom(const_cast<std::uint32_t*>(options.icon->pixels), options.icon->width,
-                                                 options.icon->height, 32, options.icon->width * 4, 0x00FF0000u,
-                                                 0x0000FF00u, 0x000000FFu, 0);
-    if (icon != nullptr) {
-      SDL_SetWindowIcon(window_, icon);
-      SDL_FreeSurface(icon);
-    }
-  }
-  x11::watch(window_);
-  // The backend scales the screen itself, so the renderer only copies the picture into the
-  // window. The plain software renderer starts in a few milliseconds, where a GPU context can
-  // take a tenth of a second; the others are there for a desktop without it.
+}
+
+void WindowBackend::set_icon(const WindowIcon& icon) {
+  // SDL copies the pixels; the surface only lends them.
+  SDL_Surface* surface = SDL_CreateRGBSurfaceFrom(const_cast<std::uint32_t*>(icon.pixels), icon.width, icon.height,
+                                                  32, icon.width * 4, 0x00FF0000u, 0x0000FF00u, 0x000000FFu, 0);
+  if (surface == nullptr) return;
+  SDL_SetWindowIcon(window_, surface);
+  SDL_FreeSurface(surface);
+}
+
+// The backend scales the screen itself, so the renderer only copies the picture into the
+// window. The plain software renderer starts in a few milliseconds, where a GPU context can take
+// a tenth of a second; the others are there for a desktop without it.
+void WindowBackend::make_renderer() {
   renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
   if (renderer_ == nullptr) renderer_ = SDL_CreateRenderer(window_, -1, 0);
   if (renderer_ == nullptr)
-    throw fail("cannot draw in a window on the display, which shows " + shows + " (" + SDL_GetError() + ")");
-  SDL_ShowWindow(window_);
-  SDL_StartTextInput();
-  window_open = true;
+    fail("cannot draw in a window on the display, which shows " + shows_ + " (" + SDL_GetError() + ")");
 }
 
 WindowBackend::~WindowBackend() { close_display(); }
@@ -189,45 +201,6 @@ float WindowBackend::frame_seconds() const {
 
 double WindowBackend::elapsed() { return std::chrono::duration<double>(steady_clock::now() - started_).count(); }
 
-// While a picture is drawn the console shows the screen every few hundred pixels: the window is
-// brought up to date every refresh interval, or less often where that takes long (a large full
-// screen), so that it never takes more than a fifth of the time; keys and a closed window are
-// heard meanwhile.
-void WindowBackend::show(const Screen& screen, Cursor cursor) {
-  screen_ = &screen;
-  cursor_ = cursor;
-  const auto now = steady_clock::now();
-  if (now - last_present_ < refresh_ && signals_->caught() == 0) return;
-  take_events();
-  present();
-  refresh_ = std::max<steady_clock::duration>(refresh_interval, 5 * (steady_clock::now() - now));
-}
-
-void WindowBackend::pause(float seconds) {
-  const auto until =
-      deadline_after(std::isfinite(seconds) ? std::clamp(static_cast<double>(seconds), 0.001, 86400.0) : 0.001);
-  take_events();
-  present();
-  while (steady_clock::now() < until) wait_for_events(until);
-}
-
-std::optional<Key> WindowBackend::next_key(std::optional<float> timeout_seconds) {
-  take_events();
-  if (std::optional<Key> key = keys_.pop()) return key;
-  if (timeout_seconds && !(*timeout_seconds > 0.0f)) return std::nullopt;  // a poll
-
-  std::optional<steady_clock::time_point> until;
-  if (timeout_seconds) until = deadline_after(std::min(static_cast<double>(*timeout_seconds), 86400.0));
-  present();
-  for (;;) {
-    if (until && steady_clock::now() >= *until) return std::nullopt;
-    wait_for_events(until);
-    if (std::optional<Key> key = keys_.pop()) return key;
-  }
-}
-
-void WindowBackend::tone(float frequency, float ticks) { speaker_.tone(frequency, ticks); }
-
 // Takes the window off the screen; SDL stays open until the backend goes.
 void WindowBackend::destroy_window() {
   drop_texture();
@@ -245,17 +218,33 @@ void WindowBackend::drop_texture() {
 void WindowBackend::end() {
   speaker_.close();
   destroy_window();
-  scaler_.reset();
 }
 
 void WindowBackend::report(std::string_view report) {
   say(title_, report);  // never waited for: the window must come up to date and answer
-  const RaisedFlag waiting(waiting_for_report_key_);
+  keyboard_.wait_after_report();
+}
+
+KeyboardLoop::Moment WindowBackend::now() { return steady_clock::now().time_since_epoch().count(); }
+
+KeyboardLoop::Moment WindowBackend::after(double seconds) {
+  return (steady_clock::now() + std::chrono::duration_cast<steady_clock::duration>(std::chrono::duration<double>(seconds)))
+      .time_since_epoch()
+      .count();
+}
+
+bool WindowBackend::wait(std::optional<Moment> until, KeyboardLoop::Wait why) {
+  std::optional<RaisedFlag> reporting;  // a closed window ends the wait for a report's key
+  if (why == KeyboardLoop::Wait::report) reporting.emplace(waiting_for_report_key_);
+  const auto passed = [&] { return until && now() >= *until; };
   take_events();
-  keys_.clear();  // only a key pressed after the report counts
-  report_key_pressed_ = false;
+  if (passed()) return true;
+  if (why == KeyboardLoop::Wait::report && closed_) return true;  // no key can come any more
+  if (why != KeyboardLoop::Wait::pause && keyboard_.has_key()) return false;  // heard just now
   present();
-  while (!closed_ && !report_key_pressed_) wait_for_events(std::nullopt);
+  const auto deadline = until ? steady_clock::time_point(steady_clock::duration(*until)) : steady_clock::now() + wait_slice;
+  wait_for_events(deadline);
+  return passed() || (why == KeyboardLoop::Wait::report && closed_);
 }
 
 void WindowBackend::take_events() {
@@ -265,10 +254,9 @@ void WindowBackend::take_events() {
   stop_if_asked();
 }
 
-void WindowBackend::wait_for_events(std::optional<steady_clock::time_point> until) {
+void WindowBackend::wait_for_events(steady_clock::time_point until) {
   const auto now = steady_clock::now();
-  auto wake = now + wait_slice;
-  if (until) wake = std::min(wake, *until);
+  auto wake = std::min(until, now + wait_slice);
   if (const auto idle = speaker_.closes_at()) wake = std::min(wake, *idle);
   const auto slice = std::clamp(std::chrono::ceil<std::chrono::milliseconds>(wake - now), std::chrono::milliseconds(1),
                                 std::chrono::milliseconds(wait_slice));
@@ -283,11 +271,6 @@ void WindowBackend::stop_if_asked() {
   if (const int number = signals_->caught(); number != 0)
     throw ConsoleStop{exit_status::signal_base + number, "stopped by " + window::signal_name(number)};
   if (closed_ && !waiting_for_report_key_) throw ConsoleStop{exit_status::exited, "the window was closed"};
-}
-
-void WindowBackend::buffer_key(Key key) {
-  report_key_pressed_ = true;
-  keys_.push(key);
 }
 
 void WindowBackend::handle(const SDL_Event& event) {
@@ -315,150 +298,26 @@ void WindowBackend::handle(const SDL_Event& event) {
     case SDL_SYSWMEVENT:
       if (x11::window_destroyed(event)) closed_ = true;
       break;
-    case SDL_KEYDOWN: {
-      const SDL_Keysym& k = event.key.keysym;
-      const bool alt = (k.mod & KMOD_ALT) != 0;
-      if (k.sym == SDLK_F4 && alt) {  // a window manager would close the window on Alt+F4
-        closed_ = true;
-        break;
-      }
-      if (k.sym == SDLK_F11 || ((k.sym == SDLK_RETURN || k.sym == SDLK_KP_ENTER) && alt)) {
-        if (event.key.repeat == 0) toggle_fullscreen();
-        break;
-      }
-      if (const std::optional<Key> key = window::key_without_character(k.sym, k.mod)) buffer_key(*key);
-      break;
-    }
+    case SDL_KEYDOWN: handle_key(event); break;
     case SDL_TEXTINPUT:
       for (const char* c = event.text.text; *c != '\0'; ++c)
-        if (const std::optional<Key> key = window::typed_key(*c)) buffer_key(*key);
+        if (const std::optional<Key> key = window::typed_key(*c)) keyboard_.hear(*key);
       break;
     default:
       break;
   }
 }
 
-// The full screen as the desktop gives it, where its window manager does; on bare X (or under a
-// window manager that does not) a window without a frame that covers the display instead.
-// Either way F11 again brings back the window as it was, in its place and at its size.
-void WindowBackend::toggle_fullscreen() {
-  if (window_ == nullptr) return;
-  if (fullscreen()) {
-    if (covering_) {
-      SDL_SetWindowBordered(window_, SDL_TRUE);
-    } else {
-      SDL_SetWindowFullscreen(window_, 0);
-    }
-    covering_ = false;
-    SDL_SetWindowSize(window_, windowed_.w, windowed_.h);
-    SDL_SetWindowPosition(window_, windowed_.x, windowed_.y);
-  } else {
-    SDL_GetWindowPosition(window_, &windowed_.x, &windowed_.y);
-    SDL_GetWindowSize(window_, &windowed_.w, &windowed_.h);
-    SDL_Rect display{};
-    if (x11::window_manager_does_fullscreen(window_) ||
-        SDL_GetDisplayBounds(std::max(0, SDL_GetWindowDisplayIndex(window_)), &display) != 0) {
-      SDL_SetWindowFullscreen(window_, SDL_WINDOW_FULLSCREEN_DESKTOP);
-    } else {
-      covering_ = true;
-      SDL_SetWindowBordered(window_, SDL_FALSE);
-      SDL_SetWindowPosition(window_, display.x, display.y);
-      SDL_SetWindowSize(window_, display.w, display.h);
-    }
+void WindowBackend::handle_key(const SDL_Event& event) {
+  const SDL_Keysym& k = event.key.keysym;
+  const bool alt = (k.mod & KMOD_ALT) != 0;
+  if (k.sym == SDLK_F4 && alt) {  // a window manager would close the window on Alt+F4
+    closed_ = true;
+  } else if (k.sym == SDLK_F11 || ((k.sym == SDLK_RETURN || k.sym == SDLK_KP_ENTER) && alt)) {
+    if (event.key.repeat == 0) toggle_fullscreen();
+  } else if (const std::optional<Key> key = window::key_without_character(k.sym, k.mod)) {
+    keyboard_.hear(*key);
   }
-  redraw_all_ = true;
-}
-
-bool WindowBackend::fullscreen() const {
-  return window_ != nullptr && (covering_ || (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN) != 0);
-}
-
-// The texture holds the screen scaled to the picture rectangle of the output, so that drawing a
-// frame only copies it; the scaling is redone for the screen rows that changed.
-void WindowBackend::fit_to_output() {
-  int width = 0;
-  int height = 0;
-  if (SDL_GetRendererOutputSize(renderer_, &width, &height) != 0) return;
-  if (texture_ != nullptr && width == output_width_ && height == output_height_) return;
-  output_width_ = width;
-  output_height_ = height;
-  picture_ = picture_rect(width, height);
-  drop_texture();
-  scaler_.reset();
-  if (picture_.width <= 0 || picture_.height <= 0) return;
-
-  // A picture larger than the renderer's textures can be: the largest texture, stretched.
-  SDL_RendererInfo info{};
-  texture_width_ = picture_.width;
-  texture_height_ = picture_.height;
-  if (SDL_GetRendererInfo(renderer_, &info) == 0 && info.max_texture_width > 0 && info.max_texture_height > 0 &&
-      (texture_width_ > info.max_texture_width || texture_height_ > info.max_texture_height)) {
-    const PictureRect fit = picture_rect(info.max_texture_width, info.max_texture_height);
-    texture_width_ = fit.width;
-    texture_height_ = fit.height;
-  }
-  texture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGB888, SDL_TEXTUREACCESS_STREAMING, texture_width_,
-                               texture_height_);
-  if (texture_ == nullptr) return;
-  const bool stretched = texture_width_ != picture_.width || texture_height_ != picture_.height;
-  SDL_SetTextureScaleMode(texture_, stretched ? SDL_ScaleModeLinear : SDL_ScaleModeNearest);
-  scaler_.emplace(mode_.width, mode_.height, texture_width_, texture_height_, palette(mode_.colours));
-  picture_pixels_.assign(static_cast<std::size_t>(texture_width_) * static_cast<std::size_t>(texture_height_), 0);
-  redraw_all_ = true;
-}
-
-void WindowBackend::present() {
-  last_present_ = steady_clock::now();
-  if (renderer_ == nullptr || screen_ == nullptr) return;
-  fit_to_output();
-  if (texture_ == nullptr || !scaler_) return;
-
-  if (redraw_all_) shown_pixels_.forget();
-  const auto [first, last] = shown_pixels_.update(*screen_);
-  if (first >= last && cursor_ == shown_cursor_ && !redraw_all_) return;
-
-  if (first < last) {
-    const auto [top, bottom] = scaler_->picture_rows(first, last);
-    const auto pitch = static_cast<std::size_t>(texture_width_);
-    std::uint32_t* rows = &picture_pixels_[static_cast<std::size_t>(top) * pitch];
-    scaler_->scale(screen_->pixels(), top, bottom, rows, pitch);
-    const SDL_Rect changed{0, top, texture_width_, bottom - top};
-    SDL_UpdateTexture(texture_, &changed, rows, static_cast<int>(pitch * sizeof(std::uint32_t)));
-  }
-  shown_cursor_ = cursor_;
-  redraw_all_ = false;
-  draw_frame();
-  SDL_RenderPresent(renderer_);
-}
-
-void WindowBackend::draw_frame() {
-  SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
-  SDL_RenderClear(renderer_);
-  const SDL_Rect where{picture_.x, picture_.y, picture_.width, picture_.height};
-  SDL_RenderCopy(renderer_, texture_, nullptr, &where);
-  if (!shown_cursor_.visible) return;
-
-  // The text cursor, drawn over the picture only.
-  const PictureRect cursor = text_cursor_bar(mode_, picture_, shown_cursor_.row, shown_cursor_.column);
-  const SDL_Rect bar{cursor.x, cursor.y, cursor.width, cursor.height};
-  const Rgb ink = palette(mode_.colours)[static_cast<std::size_t>(mode_.colours - 1)];
-  SDL_SetRenderDrawColor(renderer_, ink.r, ink.g, ink.b, 255);
-  SDL_RenderFillRect(renderer_, &bar);
-}
-
-DisplayImage WindowBackend::shown_image() {
-  present();
-  DisplayImage image;
-  if (renderer_ == nullptr || texture_ == nullptr) return image;
-  image.width = output_width_;
-  image.height = output_height_;
-  image.pixels.assign(static_cast<std::size_t>(image.width) * static_cast<std::size_t>(image.height), 0);
-  draw_frame();  // what was presented, drawn again to be read back
-  SDL_RenderReadPixels(renderer_, nullptr, SDL_PIXELFORMAT_RGB888, image.pixels.data(),
-                       image.width * static_cast<int>(sizeof(std::uint32_t)));
-  SDL_RenderPresent(renderer_);
-  for (std::uint32_t& p : image.pixels) p &= 0x00FFFFFFu;
-  return image;
 }
 
 }  // namespace mesh

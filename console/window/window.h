@@ -10,11 +10,11 @@
 #include <string>
 #include <string_view>
 #include <utility>
-#include <vector>
 
 #include "console/backend.h"
 #include "console/display_scale.h"
-#include "console/key_buffer.h"
+#include "console/keyboard_loop.h"
+#include "console/presenter.h"
 #include "console/window/speaker.h"
 
 struct SDL_Window;
@@ -49,7 +49,7 @@ struct WindowOptions {
   bool needs_whole_mode = false;
 };
 
-class WindowBackend final : public Backend {
+class WindowBackend final : public Backend, private KeyboardLoop::Events, private Presenter::Surface {
  public:
   // Opens the window for a screen of the given mode. Throws ConsoleStop{exit_status::error_stop,
   // reason} when there is no display or it cannot show the mode. One window at a time.
@@ -59,17 +59,15 @@ class WindowBackend final : public Backend {
   WindowBackend& operator=(const WindowBackend&) = delete;
 
   void show(const Screen& screen, Cursor cursor) override;
-  std::optional<Key> next_key(std::optional<float> timeout_seconds) override;
+  std::optional<Key> next_key(std::optional<float> timeout_seconds) override { return keyboard_.next_key(timeout_seconds); }
   float clock() override;
   double elapsed() override;
-  void pause(float seconds) override;
-  void tone(float frequency, float ticks) override;
+  void pause(float seconds) override { keyboard_.pause(seconds); }
+  void tone(float frequency, float ticks) override { speaker_.tone(frequency, ticks); }
   // The report goes to stderr as well, and the window stays until a key is pressed or the
   // window is closed.
   void report(std::string_view report) override;
   void end() override;
-
-  static constexpr std::size_t keyboard_buffer_keys = 15;  // further keys are dropped
 
   // How often the display shows a new picture: the time a slow drawing's frames are apart.
   float frame_seconds() const;
@@ -81,30 +79,53 @@ class WindowBackend final : public Backend {
   void toggle_fullscreen();  // Alt+Enter and F11: the whole display, or the window again
   bool fullscreen() const;
 
+  // The largest picture the window scales the screen to itself, each way; a larger window
+  // stretches that picture, so that the window's memory stays within bounds at any size.
+  static constexpr int largest_picture_width = 4096;
+  static constexpr int largest_picture_height = 3072;
+
  private:
+  // The steps of opening the window; each throws ConsoleStop, with the display closed, when it
+  // cannot be done.
+  [[noreturn]] void fail(const std::string& reason);
+  void choose_driver();
+  void open_hidden_window();
+  void check_display_shows(bool needs_whole_mode);
+  void set_icon(const WindowIcon& icon);
+  void make_renderer();
+
   void close_display();
   void destroy_window();
   void drop_texture();  // the texture is made again at the next present
 
+  // KeyboardLoop::Events: the steady clock in its own ticks, and a wait on the window's events.
+  Moment now() override;
+  Moment after(double seconds) override;
+  bool wait(std::optional<Moment> until, KeyboardLoop::Wait why) override;
   // Takes the events that have arrived, without waiting; then stops if the window was closed
-  // or a signal came.
+  // (unless a report waits) or a signal came.
   void take_events();
-  // Waits until `until` at most for events and takes them (see take_events); closes the
+  // Waits until `until` at most for an event and takes it and those after it; closes the
   // speaker on the way when it has fallen idle.
-  void wait_for_events(std::optional<std::chrono::steady_clock::time_point> until);
+  void wait_for_events(std::chrono::steady_clock::time_point until);
   void handle(const SDL_Event& event);
-  void buffer_key(Key key);
+  void handle_key(const SDL_Event& event);
   void stop_if_asked();
 
+  // Presenter::Surface: the texture holds the picture, and the cursor is drawn over it.
+  void picture_changed(int top, int bottom, const std::uint32_t* pixels, std::size_t pitch) override;
+  void cursor_moved(const Cursor& cursor, PictureRect bar, Rgb ink) override;
   // Brings the window up to date with the screen last shown and its text cursor.
   void present();
-  void fit_to_output();
+  bool fit_to_output();  // whether there is a texture to show
   void draw_frame();
 
   std::string title_;
   ScreenMode mode_;
   std::unique_ptr<window::SignalWatch> signals_;
   window::Speaker speaker_;
+  std::string displays_;  // the displays the environment names, for the reports
+  std::string shows_;     // what the display shows, for the reports
   SDL_Window* window_ = nullptr;
   SDL_Renderer* renderer_ = nullptr;
   SDL_Texture* texture_ = nullptr;
@@ -114,16 +135,13 @@ class WindowBackend final : public Backend {
   const Screen* screen_ = nullptr;
   Cursor cursor_;
 
+  Presenter presenter_;
   int output_width_ = 0;
   int output_height_ = 0;
-  PictureRect picture_;  // where the screen goes in the output
-  int texture_width_ = 0;
-  int texture_height_ = 0;
-  std::optional<ScreenScaler> scaler_;  // the screen to the texture
-  std::vector<std::uint32_t> picture_pixels_;
-  ShownPixels shown_pixels_;                // the screen as the window shows it now
-  bool redraw_all_ = true;                  // the window has lost or changed what it shows
-  Cursor shown_cursor_;
+  bool redraw_all_ = true;  // the window has lost or changed what it shows
+  PictureRect bar_;         // the text cursor over the picture, when it is visible
+  Rgb ink_{};
+  bool bar_visible_ = false;
   struct Placement {
     int x = 0, y = 0, w = 0, h = 0;
   };
@@ -133,10 +151,9 @@ class WindowBackend final : public Backend {
   std::chrono::steady_clock::time_point last_present_{};
   std::chrono::steady_clock::duration refresh_ = std::chrono::milliseconds(25);
 
-  KeyBuffer<keyboard_buffer_keys> keys_;
+  KeyboardLoop keyboard_;
   bool closed_ = false;
   bool waiting_for_report_key_ = false;
-  bool report_key_pressed_ = false;
 };
 
 }  // namespace mesh

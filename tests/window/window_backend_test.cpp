@@ -162,7 +162,7 @@ TEST_F(WindowBackendTest, TheBufferHoldsFifteenKeysAndDropsFurtherOnes) {
   const std::string typed = "abcdefghijklmnopqrst";  // 20 keys while the program was busy
   for (char c : typed) push(text(std::string(1, c).c_str()));
   std::vector<Key> expected;
-  for (char c : typed.substr(0, WindowBackend::keyboard_buffer_keys)) expected.push_back(Key{c});
+  for (char c : typed.substr(0, KeyboardLoop::buffer_keys)) expected.push_back(Key{c});
   EXPECT_EQ(keys_waiting(window), expected);
 }
 

@@ -1,0 +1,146 @@
+// The window's picture: the screen as the presenter scales it, in a texture that each frame
+// copies into the window, with the text cursor over it; and the full screen.
+#include <SDL.h>
+
+#include <algorithm>
+
+#include "console/window/signal_watch.h"
+#include "console/window/window.h"
+#include "console/window/x11.h"
+
+namespace mesh {
+
+using std::chrono::steady_clock;
+
+namespace {
+constexpr auto refresh_interval = std::chrono::milliseconds(25);  // 40 times a second while drawing
+}  // namespace
+
+// While a picture is drawn the console shows the screen every few hundred pixels: the window is
+// brought up to date every refresh interval, or less often where that takes long (a large full
+// screen), so that it never takes more than a fifth of the time; keys and a closed window are
+// heard meanwhile.
+void WindowBackend::show(const Screen& screen, Cursor cursor) {
+  screen_ = &screen;
+  cursor_ = cursor;
+  const auto now = steady_clock::now();
+  if (now - last_present_ < refresh_ && signals_->caught() == 0) return;
+  take_events();
+  present();
+  refresh_ = std::max<steady_clock::duration>(refresh_interval, 5 * (steady_clock::now() - now));
+}
+
+// The full screen as the desktop gives it, where its window manager does; on bare X (or under a
+// window manager that does not) a window without a frame that covers the display instead.
+// Either way F11 again brings back the window as it was, in its place and at its size.
+void WindowBackend::toggle_fullscreen() {
+  if (window_ == nullptr) return;
+  if (fullscreen()) {
+    if (covering_) {
+      SDL_SetWindowBordered(window_, SDL_TRUE);
+    } else {
+      SDL_SetWindowFullscreen(window_, 0);
+    }
+    covering_ = false;
+    SDL_SetWindowSize(window_, windowed_.w, windowed_.h);
+    SDL_SetWindowPosition(window_, windowed_.x, windowed_.y);
+  } else {
+    SDL_GetWindowPosition(window_, &windowed_.x, &windowed_.y);
+    SDL_GetWindowSize(window_, &windowed_.w, &windowed_.h);
+    SDL_Rect display{};
+    if (x11::window_manager_does_fullscreen(window_) ||
+        SDL_GetDisplayBounds(std::max(0, SDL_GetWindowDisplayIndex(window_)), &display) != 0) {
+      SDL_SetWindowFullscreen(window_, SDL_WINDOW_FULLSCREEN_DESKTOP);
+    } else {
+      covering_ = true;
+      SDL_SetWindowBordered(window_, SDL_FALSE);
+      SDL_SetWindowPosition(window_, display.x, display.y);
+      SDL_SetWindowSize(window_, display.w, display.h);
+    }
+  }
+  redraw_all_ = true;
+}
+
+bool WindowBackend::fullscreen() const {
+  return window_ != nullptr && (covering_ || (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN) != 0);
+}
+
+// The texture holds the screen scaled to the picture rectangle of the output (at most the
+// largest picture, and at most the renderer's largest texture: stretched beyond that), so that
+// drawing a frame only copies it; the presenter scales again the screen rows that changed.
+bool WindowBackend::fit_to_output() {
+  int width = 0;
+  int height = 0;
+  if (SDL_GetRendererOutputSize(renderer_, &width, &height) != 0) return texture_ != nullptr;
+  int largest_width = largest_picture_width;
+  int largest_height = largest_picture_height;
+  SDL_RendererInfo info{};
+  if (SDL_GetRendererInfo(renderer_, &info) == 0 && info.max_texture_width > 0 && info.max_texture_height > 0) {
+    largest_width = std::min(largest_width, info.max_texture_width);
+    largest_height = std::min(largest_height, info.max_texture_height);
+  }
+  output_width_ = width;
+  output_height_ = height;
+  if (!presenter_.fit(width, height, largest_width, largest_height) && texture_ != nullptr) return true;
+  drop_texture();
+  if (!presenter_.has_picture()) return false;
+  texture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGB888, SDL_TEXTUREACCESS_STREAMING,
+                               presenter_.picture_width(), presenter_.picture_height());
+  if (texture_ == nullptr) return false;
+  const PictureRect placement = presenter_.placement();
+  const bool stretched = placement.width != presenter_.picture_width() || placement.height != presenter_.picture_height();
+  SDL_SetTextureScaleMode(texture_, stretched ? SDL_ScaleModeLinear : SDL_ScaleModeNearest);
+  redraw_all_ = true;
+  return true;
+}
+
+void WindowBackend::picture_changed(int top, int bottom, const std::uint32_t* pixels, std::size_t pitch) {
+  const SDL_Rect changed{0, top, presenter_.picture_width(), bottom - top};
+  SDL_UpdateTexture(texture_, &changed, pixels, static_cast<int>(pitch * sizeof(std::uint32_t)));
+}
+
+void WindowBackend::cursor_moved(const Cursor& cursor, PictureRect bar, Rgb ink) {
+  bar_visible_ = cursor.visible;
+  bar_ = bar;
+  ink_ = ink;
+}
+
+void WindowBackend::present() {
+  last_present_ = steady_clock::now();
+  if (renderer_ == nullptr || screen_ == nullptr || !fit_to_output()) return;
+  if (redraw_all_) presenter_.forget();
+  if (!presenter_.present(*screen_, cursor_) && !redraw_all_) return;
+  redraw_all_ = false;
+  draw_frame();
+  SDL_RenderPresent(renderer_);
+}
+
+void WindowBackend::draw_frame() {
+  SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
+  SDL_RenderClear(renderer_);
+  const PictureRect placement = presenter_.placement();
+  const SDL_Rect where{placement.x, placement.y, placement.width, placement.height};
+  SDL_RenderCopy(renderer_, texture_, nullptr, &where);
+  if (!bar_visible_) return;
+  // The text cursor, drawn over the picture only.
+  const SDL_Rect bar{bar_.x, bar_.y, bar_.width, bar_.height};
+  SDL_SetRenderDrawColor(renderer_, ink_.r, ink_.g, ink_.b, 255);
+  SDL_RenderFillRect(renderer_, &bar);
+}
+
+DisplayImage WindowBackend::shown_image() {
+  present();
+  DisplayImage image;
+  if (renderer_ == nullptr || texture_ == nullptr) return image;
+  image.width = output_width_;
+  image.height = output_height_;
+  image.pixels.assign(static_cast<std::size_t>(image.width) * static_cast<std::size_t>(image.height), 0);
+  draw_frame();  // what was presented, drawn again to be read back
+  SDL_RenderReadPixels(renderer_, nullptr, SDL_PIXELFORMAT_RGB888, image.pixels.data(),
+                       image.width * static_cast<int>(sizeof(std::uint32_t)));
+  SDL_RenderPresent(renderer_);
+  for (std::uint32_t& p : image.pixels) p &= 0x00FFFFFFu;
+  return image;
+}
+
+}  // namespace mesh
