@@ -148,6 +148,9 @@ MESH_INLINE Approx divide(Approx a, Approx b) {
   const double inverse = 1 / b.v;
   const double q = a.v * inverse;
   const double own = std::fabs(q) * (2 * rounding) + below_normal;
+  // A divisor far from 1 could make its reciprocal subnormal, rounded by more than 2^-53 of it.
+  const double m = std::fabs(inverse);
+  if (!(m >= 0x1p-500 && m <= 0x1p500)) return {q, unbounded};
   if (a.exact && b.exact) {
     if constexpr (exact) {
       // q·b is computed exactly when its significant bits fit: then it is a exactly or q is not
@@ -155,12 +158,11 @@ MESH_INLINE Approx divide(Approx a, Approx b) {
       if (significant_bits(q) + significant_bits(b.v) <= 53 && significant_bits(a.v) < 64 && q * b.v == a.v)
         return exact_value(q);
     }
-    return {q, own};  // infinite, and never decided, for a zero divisor
+    return {q, own};
   }
   // |a/b − A/B| <= (|a/b|·eb + ea) / (|b| − eb) <= (|a/b|·eb + ea) / |b| · (1 + 2·eb/|b|) for A
   // within ea of a and B within eb <= |b|/2 of b.
-  const double m = std::fabs(inverse);
-  if (!(m >= 0x1p-500 && m <= 0x1p500 && b.e * m <= 0.5)) return {q, unbounded};
+  if (!(b.e * m <= 0.5)) return {q, unbounded};
   if (b.exact) return {q, a.e * m + own};
   return {q, (std::fabs(q) * b.e + a.e) * m * (1 + 2 * b.e * m) + own};
 }
