@@ -23,11 +23,9 @@ constexpr auto refresh_interval = std::chrono::milliseconds(25);  // 40 times a 
 void WindowBackend::show(const Screen& screen, Cursor cursor) {
   screen_ = &screen;
   cursor_ = cursor;
-  const auto now = steady_clock::now();
-  if (now - last_present_ < refresh_ && signals_->caught() == 0) return;
+  if (steady_clock::now() < next_frame() && signals_->caught() == 0) return;
   take_events();
   present();
-  refresh_ = std::max<steady_clock::duration>(refresh_interval, 5 * (steady_clock::now() - now));
 }
 
 // The full screen as the desktop gives it, where its window manager does; on bare X (or under a
@@ -105,14 +103,18 @@ void WindowBackend::cursor_moved(const Cursor& cursor, PictureRect bar, Rgb ink)
   ink_ = ink;
 }
 
+// A frame that takes long (a huge window) puts off the next: the frames of a drawing never take
+// more than a fifth of the time.
 void WindowBackend::present() {
-  last_present_ = steady_clock::now();
+  const auto start = steady_clock::now();
+  last_present_ = start;
   if (renderer_ == nullptr || screen_ == nullptr || !fit_to_output()) return;
   if (redraw_all_) presenter_.forget();
   if (!presenter_.present(*screen_, cursor_) && !redraw_all_) return;
   redraw_all_ = false;
   draw_frame();
   SDL_RenderPresent(renderer_);
+  refresh_ = std::max<steady_clock::duration>(refresh_interval, 5 * (steady_clock::now() - start));
 }
 
 void WindowBackend::draw_frame() {

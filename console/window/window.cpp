@@ -242,8 +242,14 @@ bool WindowBackend::wait(std::optional<Moment> until, KeyboardLoop::Wait why) {
   if (passed()) return true;
   if (why == KeyboardLoop::Wait::report && closed_) return true;  // no key can come any more
   if (why != KeyboardLoop::Wait::pause && keyboard_.has_key()) return false;  // heard just now
-  present();
-  const auto deadline = until ? steady_clock::time_point(steady_clock::duration(*until)) : steady_clock::now() + wait_slice;
+  auto deadline = until ? steady_clock::time_point(steady_clock::duration(*until)) : steady_clock::now() + wait_slice;
+  // A slow drawing pauses every frame: it is shown at the pace of show(), and a pause waits for
+  // the next frame's moment before it shows it.
+  if (why != KeyboardLoop::Wait::pause || steady_clock::now() >= next_frame()) {
+    present();
+  } else {
+    deadline = std::min(deadline, next_frame());
+  }
   wait_for_events(deadline);
   return passed() || (why == KeyboardLoop::Wait::report && closed_);
 }

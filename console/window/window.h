@@ -117,6 +117,9 @@ class WindowBackend final : public Backend, private KeyboardLoop::Events, privat
   void cursor_moved(const Cursor& cursor, PictureRect bar, Rgb ink) override;
   // Brings the window up to date with the screen last shown and its text cursor.
   void present();
+  // When a drawing's next frame is due: a refresh interval after the last, or later after a
+  // frame that took long.
+  std::chrono::steady_clock::time_point next_frame() const { return last_present_ + refresh_; }
   bool fit_to_output();  // whether there is a texture to show
   void draw_frame();
 

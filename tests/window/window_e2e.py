@@ -12,6 +12,9 @@ CHECK is one of:
                 in its place and at its size, showing the same
   icon          each program's window shows the desktop its icon, the picture of its desktop entry
   small-display meshsolo on a 320x240 display: status 1 before any prompt, one line on stderr
+  huge-window   mesh350 drawing a picture over an hour, its window made 12000x12000 and then
+                1280x960 again: the program's memory grows with the window and comes back to at
+                most 200 MB, and at the huge size it is not busy (its frames less often)
 Closing the window, signals and a missing display are tried in every state of the program by
 tests/faults/window.
 Needs Xvfb, xdotool and Debian's python3 with numpy and PIL.
@@ -37,7 +40,7 @@ MODES = {'mesh200': (640, 200, 8, TWO), 'mesh350': (640, 350, 14, SIXTEEN), 'mes
 
 
 class Program:
-    def __init__(self, args, name, display, workdir, path=None):
+    def __init__(self, args, name, display, workdir, path=None, arguments=()):
         self.name = name
         self.env = dict(os.environ)
         for k in ('SDL_VIDEODRIVER', 'SDL_AUDIODRIVER', 'WAYLAND_DISPLAY'):
@@ -48,7 +51,7 @@ class Program:
             self.env['DISPLAY'] = display.name
         self.audio = os.path.join(workdir, f'{name}-audio.raw')
         self.env.update(SDL_AUDIODRIVER='disk', SDL_DISKAUDIOFILE=self.audio)
-        self.process = subprocess.Popen([path or os.path.join(args.bin_dir, 'builds', name)], env=self.env,
+        self.process = subprocess.Popen([path or os.path.join(args.bin_dir, 'builds', name), *arguments], env=self.env,
                                         cwd=workdir, stdout=subprocess.PIPE, stderr=subprocess.PIPE, text=True)
         self.window = None
 
@@ -235,8 +238,58 @@ def check_small_display(args, workdir):
         display.close()
 
 
+def resident_mb(pid):
+    """The process's resident memory, in MB."""
+    with open(f'/proc/{pid}/status') as f:
+        return next(int(line.split()[1]) for line in f if line.startswith('VmRSS:')) / 1024
+
+
+def processor_seconds(pid):
+    """The processor time the process has used, user and system."""
+    with open(f'/proc/{pid}/stat') as f:
+        fields = f.read().rsplit(')', 1)[1].split()
+    return (int(fields[11]) + int(fields[12])) / os.sysconf('SC_CLK_TCK')
+
+
+def check_huge_window(args, workdir):
+    display = Display()
+    program = Program(args, 'mesh350', display, workdir, arguments=('--draw-time', '3600'))
+    try:
+        program.find_window()
+        pid = program.process.pid
+        program.keys('Return', 'Return', 'Return')  # a picture drawn over an hour
+        start = resident_mb(pid)
+
+        def resize(width, height):
+            subprocess.run(['xdotool', 'windowsize', program.window, str(width), str(height)], env=program.env,
+                           check=True)
+            wait_until(lambda: program.geometry()[2:] == (width, height), 30, f'the window at {width}x{height}')
+
+        resize(12000, 12000)
+        # The window's own pixels at that size are 576 MB: the memory shows that it was drawn.
+        wait_until(lambda: resident_mb(pid) > start + 200, 60, 'the window drawn at 12000x12000')
+        huge = resident_mb(pid)
+        before, at = processor_seconds(pid), time.monotonic()
+        time.sleep(3)
+        busy = (processor_seconds(pid) - before) / (time.monotonic() - at)
+        check(busy < 0.6, f'at 12000x12000 the program uses {busy:.0%} of a processor')
+
+        resize(1280, 960)
+        try:
+            wait_until(lambda: resident_mb(pid) <= 200, 60, 'the memory back to 200 MB')
+        except Failure:
+            raise Failure(f'{start:.0f} MB at 1280x960, {huge:.0f} MB at 12000x12000, still {resident_mb(pid):.0f} MB '
+                          f'back at 1280x960')
+        check(program.process.poll() is None, f'the program ended: status {program.process.poll()}')
+        print(f'memory: {start:.0f} MB at 1280x960, {huge:.0f} MB at 12000x12000 ({busy:.0%} of a processor), '
+              f'{resident_mb(pid):.0f} MB back at 1280x960')
+    finally:
+        program.stop()
+        display.close()
+
+
 CHECKS = {'picture': check_picture, 'fullscreen': check_fullscreen, 'icon': check_icon,
-          'small-display': check_small_display}
+          'small-display': check_small_display, 'huge-window': check_huge_window}
 
 
 def main():
