@@ -30,6 +30,7 @@ foreach(demo RANGE 1 12)
   endif()
 endforeach()
 
+get_filename_component(WORK "${WORK}" ABSOLUTE)
 file(REMOVE_RECURSE "${WORK}")
 set(failures "")
 set(compared 0)
