@@ -11,8 +11,6 @@ foreach(var IN ITEMS NATIVE CROSS EMULATOR WORK)
     message(FATAL_ERROR "compare_pictures.cmake needs -D${var}=...")
   endif()
 endforeach()
-# As an absolute path: file(GLOB RELATIVE) lists nothing below a relative one.
-get_filename_component(WORK "${WORK}" ABSOLUTE)
 
 # Each demonstration at its defaults (two questions in demonstrations 8 to 11, three in the
 # others), its signal ended (x), then the next one (N), and after the twelfth the end (E).
