@@ -91,6 +91,22 @@ TIMER_WATCH = '''
 '''
 
 CONSOLE = 'mesh.module.meshConsole'
+# What the steps check, read at one moment.
+STATE = (f'JSON.stringify({{state: {CONSOLE}.state, heard: {CONSOLE}.heard, '
+         f'left: {CONSOLE}.keys.length, cursor: {CONSOLE}.cursor, '
+         f'status: mesh.status, runs: mesh.runs, '
+         f'width: canvas.width, height: canvas.height, scale: devicePixelRatio, '
+         f'box: canvas.getBoundingClientRect().toJSON(), '
+         f'area: document.getElementById("screen").getBoundingClientRect().toJSON(), '
+         f'timers: meshPending.timers.size, frames: meshPending.frames.size}})')
+# The canvas is fitted to the screen area: the largest 4:3 box it holds, with a pixel for each
+# device pixel of the box (the same rules as the checks after each step).
+FITTED = ('(() => { const box = canvas.getBoundingClientRect(), '
+          'area = document.getElementById("screen").getBoundingClientRect(); '
+          'return Math.abs(box.width * 3 - box.height * 4) <= 4 && '
+          '(area.width - box.width < 1 || area.height - box.height < 1) && '
+          'canvas.width === Math.round(box.width * devicePixelRatio) && '
+          'canvas.height === Math.round(box.height * devicePixelRatio); })()')
 
 
 class Shots:
@@ -191,23 +207,25 @@ class Page:
         check(not outside, f'the page asked for resources from elsewhere: {outside}')
 
     def state(self):
-        return self.browser.evaluate(f'JSON.stringify({{state: {CONSOLE}.state, heard: {CONSOLE}.heard, '
-                                     f'left: {CONSOLE}.keys.length, cursor: {CONSOLE}.cursor, '
-                                     f'status: mesh.status, runs: mesh.runs, '
-                                     f'width: canvas.width, height: canvas.height, scale: devicePixelRatio, '
-                                     f'box: canvas.getBoundingClientRect().toJSON(), '
-                                     f'area: document.getElementById("screen").getBoundingClientRect().toJSON(), '
-                                     f'timers: meshPending.timers.size, frames: meshPending.frames.size}})')
+        return self.browser.evaluate(STATE)
 
     def wait_state(self, states, heard, what):
         """Waits until the program has been given `heard` keys, has taken them all and waits in one
-        of the states (or, for 'ended', the page has the run's status)."""
+        of the states (or, for 'ended', the page has the run's status), and the canvas is fitted to
+        the screen area as it now is; returns the page's state at that moment. The page fits the
+        canvas when the browser next lays it out after the screen area changed (a ResizeObserver),
+        so a step that changes the header or the page's keys leaves the old box standing until
+        then. A box that never fits is left to the checks to describe."""
         names = json.dumps(list(states))
         done = (f'window.mesh && mesh.module && {CONSOLE} && {CONSOLE}.heard >= {heard} && '
                 f'{CONSOLE}.keys.length === 0 && {names}.includes({CONSOLE}.state) && '
                 f'({CONSOLE}.state !== "ended" || mesh.status !== null)')
-        self.browser.wait_for(done, what)
-        return json.loads(self.state())
+        try:
+            return json.loads(self.browser.wait_for(f'({done}) && {FITTED} && {STATE}', what))
+        except Failure:
+            if not self.browser.evaluate(done):
+                raise
+            return json.loads(self.state())
 
     def type(self, keys):
         if keys.startswith('!'):

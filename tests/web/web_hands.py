@@ -32,7 +32,7 @@ import numpy as np
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from browser import SKIP, Browser, Failure, Site, check, site_missing  # noqa: E402
-from web_e2e import CONSOLE, Shots, compare  # noqa: E402
+from web_e2e import CONSOLE, FITTED, Shots, compare  # noqa: E402
 
 TICK = 1 / 18.2
 PHONE = (375, 667)
@@ -102,6 +102,8 @@ def touch_run(browser, site, shots, program, out_dir):
     """A run by touch alone: questions, beep, choice, N, E and Start again; the pictures are
     meshshot's for the same keys. The screen is measured in both orientations."""
     phone = Phone(browser, site, program)
+    # the page's keys came with the run: the canvas is fitted to the smaller area a frame later
+    phone.wait(FITTED, 'the portrait screen fitted to its area')
     box = phone.js('JSON.stringify(canvas.getBoundingClientRect())')
     box = json.loads(box)
     check(box['width'] >= PHONE[0] - 0.5, f'the screen is {box["width"]} CSS pixels wide on a {PHONE[0]} px phone')
