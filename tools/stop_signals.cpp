@@ -7,21 +7,13 @@
 
 #include "console/backend.h"
 #include "console/exit_status.h"
+#include "console/signals.h"
 #include "console/stderr_lines.h"
 
 namespace mesh {
 namespace {
 
 volatile std::sig_atomic_t noted = 0;
-
-sigset_t stop_signals() {
-  sigset_t signals;
-  sigemptyset(&signals);
-  sigaddset(&signals, SIGINT);
-  sigaddset(&signals, SIGTERM);
-  sigaddset(&signals, SIGHUP);
-  return signals;
-}
 
 // Only async-signal-safe calls: a second signal writes its fixed line and ends the process.
 void on_stop_signal(int number) {
@@ -43,7 +35,7 @@ void catch_stop_signals() {
   action.sa_handler = on_stop_signal;
   action.sa_mask = stop_signals();  // one handler at a time
   action.sa_flags = 0;              // no SA_RESTART: a wait for a keys file's next block ends
-  for (const int number : {SIGINT, SIGTERM, SIGHUP}) ::sigaction(number, &action, nullptr);
+  for (const int number : stop_signal_numbers) ::sigaction(number, &action, nullptr);
 }
 
 int stop_signal() { return noted; }
@@ -54,15 +46,6 @@ void stop_if_signalled() {
   const sigset_t signals = stop_signals();
   ::pthread_sigmask(SIG_BLOCK, &signals, nullptr);
   throw ConsoleStop{exit_status::signal_base + number, "stopped by " + stop_signal_name(number)};
-}
-
-std::string stop_signal_name(int number) {
-  switch (number) {
-    case SIGINT: return "SIGINT";
-    case SIGTERM: return "SIGTERM";
-    case SIGHUP: return "SIGHUP";
-    default: return "signal " + std::to_string(number);
-  }
 }
 
 }  // namespace mesh

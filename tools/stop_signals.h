@@ -5,8 +5,6 @@
 // the note (a report line stuck on a full pipe), ends the process on the spot with one line.
 // The files of a screen hold the signals back while they are written (see write_whole_files), so
 // that no temporary file and no part of a screen stays behind either way.
-#include <string>
-
 namespace mesh {
 
 // From now on, for the rest of the process, the stop signals leave their note. A wait for a key
@@ -19,8 +17,5 @@ int stop_signal();
 // With a stop signal noted: holds back any further stop signals, so that the stop's own line is
 // the only one, and throws ConsoleStop{128 + the signal, "stopped by SIGTERM"} (SIGINT, SIGHUP).
 void stop_if_signalled();
-
-// "SIGINT", "SIGTERM", "SIGHUP", or "signal N".
-std::string stop_signal_name(int number);
 
 }  // namespace mesh

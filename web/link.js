@@ -32,12 +32,7 @@
   };
 
   // The control, and the address it gives, ready to be copied.
-  const button = document.createElement('button');
-  button.type = 'button';
-  button.id = 'link-button';
-  button.textContent = 'Link';
-  button.title = 'An address that opens this screen';
-  document.getElementById('fullscreen').before(button);
+  const button = mesh.addControl('link-button', 'Link', 'An address that opens this screen');
 
   const panel = document.createElement('div');
   panel.id = 'link';

@@ -13,6 +13,8 @@
 //   mesh.keydown(event)      a key press heard for the program, as the canvas hears it
 //   mesh.fit()               the one place the canvas is fitted to the screen area
 //   mesh.box(width, height)  the canvas's box in an area of that size: the largest 4:3 box
+//   mesh.addControl(id, text, title)  a button of a part's own among the page's controls, just
+//                            before Full screen (in the parts' order); returns it
 // and mesh.program, mesh.module, mesh.status, mesh.runs, mesh.setDrawTime (for tests too).
 // A part of its own is a file NAME.js beside this one, named in index.html.in by a script
 // element with src="NAME.js" after page.js's, and in page_parts of web/CMakeLists.txt; the build
@@ -109,6 +111,16 @@ fullscreen.addEventListener('click', () => { toggleFullscreen(); canvas.focus();
 document.addEventListener('fullscreenchange', () => {
   fullscreen.textContent = document.fullscreenElement ? 'Leave full screen' : 'Full screen';
 });
+
+mesh.addControl = (id, text, title) => {
+  const button = document.createElement('button');
+  button.type = 'button';
+  button.id = id;
+  button.textContent = text;
+  button.title = title;
+  fullscreen.before(button);
+  return button;
+};
 mesh.pageKeys.push((event) => {
   if (!(event.altKey && event.key === 'Enter')) return false;
   toggleFullscreen();

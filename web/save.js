@@ -90,12 +90,8 @@
   }
 
   // The control: the screen as it stands when it is pressed.
-  const button = document.createElement('button');
-  button.type = 'button';
-  button.id = 'save';
-  button.textContent = 'Save picture';
-  button.title = 'Save the screen as a PNG file, at its own size and in its own colours';
-  document.getElementById('fullscreen').before(button);
+  const button = mesh.addControl('save', 'Save picture',
+                                 'Save the screen as a PNG file, at its own size and in its own colours');
   button.addEventListener('click', () => {
     const file = screenFile(mesh.module, mesh.program);
     if (file) download(file);

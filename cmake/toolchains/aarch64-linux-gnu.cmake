@@ -7,12 +7,7 @@
 #   cmake -B build-arm64 --toolchain cmake/toolchains/aarch64-linux-gnu.cmake -DBUILD_TESTING=OFF
 #
 # (tools/dev test arm64 does all of it and compares meshshot's pictures with the native ones.)
-set(CMAKE_SYSTEM_NAME Linux)
+set(MESH_CROSS_TRIPLET aarch64-linux-gnu)
 set(CMAKE_SYSTEM_PROCESSOR aarch64)
-set(CMAKE_C_COMPILER aarch64-linux-gnu-gcc)
-set(CMAKE_CXX_COMPILER aarch64-linux-gnu-g++)
-set(CMAKE_LIBRARY_ARCHITECTURE aarch64-linux-gnu)
-# The target's libraries and CMake packages are the multiarch ones, in /usr/lib/ under the
-# triplet above; programs (python3, gzip, the host tools) are the build machine's.
-set(CMAKE_FIND_ROOT_PATH_MODE_PROGRAM NEVER)
 set(CMAKE_CROSSCOMPILING_EMULATOR qemu-aarch64)
+include(${CMAKE_CURRENT_LIST_DIR}/debian_cross.cmake)

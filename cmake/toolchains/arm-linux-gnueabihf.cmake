@@ -7,12 +7,7 @@
 #   cmake -B build-armhf --toolchain cmake/toolchains/arm-linux-gnueabihf.cmake -DBUILD_TESTING=OFF
 #
 # (tools/dev test armhf does all of it and compares meshshot's pictures with the native ones.)
-set(CMAKE_SYSTEM_NAME Linux)
+set(MESH_CROSS_TRIPLET arm-linux-gnueabihf)
 set(CMAKE_SYSTEM_PROCESSOR arm)
-set(CMAKE_C_COMPILER arm-linux-gnueabihf-gcc)
-set(CMAKE_CXX_COMPILER arm-linux-gnueabihf-g++)
-set(CMAKE_LIBRARY_ARCHITECTURE arm-linux-gnueabihf)
-# The target's libraries and CMake packages are the multiarch ones, in /usr/lib/ under the
-# triplet above; programs (python3, gzip, the host tools) are the build machine's.
-set(CMAKE_FIND_ROOT_PATH_MODE_PROGRAM NEVER)
 set(CMAKE_CROSSCOMPILING_EMULATOR qemu-arm)
+include(${CMAKE_CURRENT_LIST_DIR}/debian_cross.cmake)

@@ -6,20 +6,10 @@
 #include <csignal>
 #include <cstdlib>
 
+#include "console/exit_status.h"
+#include "console/signals.h"
+
 namespace mesh::window {
-
-namespace {
-
-sigset_t stop_signals() {
-  sigset_t signals;
-  sigemptyset(&signals);
-  sigaddset(&signals, SIGINT);
-  sigaddset(&signals, SIGTERM);
-  sigaddset(&signals, SIGHUP);
-  return signals;
-}
-
-}  // namespace
 
 void take_over_signals() {
   const sigset_t signals = stop_signals();
@@ -49,21 +39,12 @@ void SignalWatch::watch() {
     int number = 0;
     if (sigwait(&signals_, &number) != 0) continue;
     if (stopping_) return;
-    if (caught_.exchange(number) != 0) std::_Exit(128 + number);
+    if (caught_.exchange(number) != 0) std::_Exit(exit_status::signal_base + number);
     const std::lock_guard<std::mutex> lock(waking_);
     if (!wake_events_) continue;
     SDL_Event wake{};
     wake.type = SDL_USEREVENT;
     SDL_PushEvent(&wake);
-  }
-}
-
-std::string signal_name(int number) {
-  switch (number) {
-    case SIGINT: return "SIGINT";
-    case SIGTERM: return "SIGTERM";
-    case SIGHUP: return "SIGHUP";
-    default: return "signal " + std::to_string(number);
   }
 }
 

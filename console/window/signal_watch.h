@@ -9,7 +9,6 @@
 
 #include <atomic>
 #include <mutex>
-#include <string>
 #include <thread>
 
 namespace mesh::window {
@@ -45,8 +44,5 @@ class SignalWatch {
 // ignored: a report written to a pipe nobody reads any more fails, and the program goes on to
 // end as it was going to.
 void take_over_signals();
-
-// "SIGINT", "SIGTERM", "SIGHUP", or "signal N".
-std::string signal_name(int number);
 
 }  // namespace mesh::window

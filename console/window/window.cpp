@@ -10,6 +10,7 @@
 #include <stdexcept>
 
 #include "console/raised_flag.h"
+#include "console/signals.h"
 #include "console/stderr_lines.h"
 #include "console/window/keys.h"
 #include "console/window/signal_watch.h"
@@ -275,7 +276,7 @@ void WindowBackend::wait_for_events(steady_clock::time_point until) {
 
 void WindowBackend::stop_if_asked() {
   if (const int number = signals_->caught(); number != 0)
-    throw ConsoleStop{exit_status::signal_base + number, "stopped by " + window::signal_name(number)};
+    throw ConsoleStop{exit_status::signal_base + number, "stopped by " + stop_signal_name(number)};
   if (closed_ && !waiting_for_report_key_) throw ConsoleStop{exit_status::exited, "the window was closed"};
 }
 

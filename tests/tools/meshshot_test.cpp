@@ -257,6 +257,8 @@ TEST_F(Meshshot, ExitStatuses) {
   EXPECT_NE(report_screen.find("1e39" + std::string(31, ' ') + "\nOverflow "), std::string::npos) << report_screen;
 
   const std::string size_rule = "the display size is WIDTHxHEIGHT, each side from 1 to 8192, not ";
+  const std::string draw_time_rule = "the draw time is a number of seconds from 0 to 3600, not ";
+  const std::string frames_rule = "the animation's frames a second are a whole number from 1 to 50, not ";
   const struct {
     std::string args, reason;
   } bad_command_lines[] = {
@@ -277,25 +279,25 @@ TEST_F(Meshshot, ExitStatuses) {
       {"--shape display --display-size 640x-3", size_rule + "640x-3"},
       {"--shape display --display-size x480", size_rule + "x480"},
       {"--display-size 640x480", "--display-size goes with --shape display"},
-      {"--draw-time x", "the draw time is a number of seconds from 0 to 3600, not x"},
-      {"--draw-time -1", "the draw time is a number of seconds from 0 to 3600, not -1"},
-      {"--draw-time ' 5'", "the draw time is a number of seconds from 0 to 3600, not  5"},
-      {"--draw-time +5", "the draw time is a number of seconds from 0 to 3600, not +5"},
-      {"--draw-time -0", "the draw time is a number of seconds from 0 to 3600, not -0"},
-      {"--draw-time 0x10", "the draw time is a number of seconds from 0 to 3600, not 0x10"},
-      {"--draw-time 0x1p-149", "the draw time is a number of seconds from 0 to 3600, not 0x1p-149"},
-      {"--draw-time 1e3", "the draw time is a number of seconds from 0 to 3600, not 1e3"},
-      {"--draw-time ''", "the draw time is a number of seconds from 0 to 3600, not "},
-      {"--draw-time 2 --animate +5", "the animation's frames a second are a whole number from 1 to 50, not +5"},
-      {"--draw-time 2 --animate ' 5'", "the animation's frames a second are a whole number from 1 to 50, not  5"},
+      {"--draw-time x", draw_time_rule + "x"},
+      {"--draw-time -1", draw_time_rule + "-1"},
+      {"--draw-time ' 5'", draw_time_rule + " 5"},
+      {"--draw-time +5", draw_time_rule + "+5"},
+      {"--draw-time -0", draw_time_rule + "-0"},
+      {"--draw-time 0x10", draw_time_rule + "0x10"},
+      {"--draw-time 0x1p-149", draw_time_rule + "0x1p-149"},
+      {"--draw-time 1e3", draw_time_rule + "1e3"},
+      {"--draw-time ''", draw_time_rule},
+      {"--draw-time 2 --animate +5", frames_rule + "+5"},
+      {"--draw-time 2 --animate ' 5'", frames_rule + " 5"},
       {"--shape display --display-size '+640x480'", size_rule + "+640x480"},
       {"--shape display --display-size '640x 480'", size_rule + "640x 480"},
       {"--out ''", "--out needs the name of a directory, not an empty one"},
       {"--keys-file ''", "--keys-file needs the name of a file, not an empty one"},
       {"--animate 10", "--animate goes with a --draw-time above 0"},
       {"--draw-time 0 --animate 10", "--animate goes with a --draw-time above 0"},
-      {"--draw-time 2 --animate 0", "the animation's frames a second are a whole number from 1 to 50, not 0"},
-      {"--draw-time 2 --animate 51", "the animation's frames a second are a whole number from 1 to 50, not 51"},
+      {"--draw-time 2 --animate 0", frames_rule + "0"},
+      {"--draw-time 2 --animate 51", frames_rule + "51"},
   };
   for (const auto& bad : bad_command_lines) {
     const Result r = run(bad.args);

@@ -38,6 +38,22 @@ def find_chromium():
     return None
 
 
+# The exit status with which a check tells CTest it was skipped.
+SKIP = 77
+
+
+def site_missing(site, program):
+    """Why the program's page cannot be checked here, or None: no chromium, no site built in the
+    folder, or a site built without the program."""
+    if find_chromium() is None:
+        return 'no chromium (apt-get install chromium)'
+    if not os.path.exists(os.path.join(site, 'index.html')):
+        return f'no site in {site} (cmake --preset web && cmake --build --preset web)'
+    if not os.path.exists(os.path.join(site, f'{program}.js')):
+        return f'{program} is not part of the site in {site}'
+    return None
+
+
 class Site:
     """The folder served over http on 127.0.0.1 at a free port, until close()."""
 

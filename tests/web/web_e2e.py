@@ -34,9 +34,8 @@ import numpy as np
 from PIL import Image
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from browser import Browser, Failure, Site, check, find_chromium, script_keys  # noqa: E402
+from browser import SKIP, Browser, Failure, Site, check, script_keys, site_missing  # noqa: E402
 
-SKIP = 77
 TICK = 1 / 18.2
 CELL_HEIGHT = {'mesh200': 8, 'mesh350': 14, 'meshsolo': 14}
 SCREEN_HEIGHT = {'mesh200': 200, 'mesh350': 350, 'meshsolo': 480}
@@ -368,14 +367,9 @@ def main():
     parser.add_argument('--out', required=True)
     parser.add_argument('program', choices=sorted(CASES))
     args = parser.parse_args()
-    if find_chromium() is None:
-        print('skipped: no chromium (apt-get install chromium)')
-        return SKIP
-    if not os.path.exists(os.path.join(args.site, 'index.html')):
-        print(f'skipped: no site in {args.site} (cmake --preset web && cmake --build --preset web)')
-        return SKIP
-    if not os.path.exists(os.path.join(args.site, f'{args.program}.js')):
-        print(f'skipped: {args.program} is not part of the site in {args.site}')
+    missing = site_missing(args.site, args.program)
+    if missing:
+        print(f'skipped: {missing}')
         return SKIP
     os.makedirs(args.out, exist_ok=True)
     site = Site(args.site)

@@ -31,10 +31,9 @@ import time
 import numpy as np
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from browser import Browser, Failure, Site, check, find_chromium  # noqa: E402
+from browser import SKIP, Browser, Failure, Site, check, site_missing  # noqa: E402
 from web_e2e import CONSOLE, FITTED, Shots, compare  # noqa: E402
 
-SKIP = 77
 TICK = 1 / 18.2
 PHONE = (375, 667)
 
@@ -412,14 +411,9 @@ def main():
     parser.add_argument('--only', help='run only this case of the program')
     parser.add_argument('program', choices=sorted(CASES))
     args = parser.parse_args()
-    if find_chromium() is None:
-        print('skipped: no chromium (apt-get install chromium)')
-        return SKIP
-    if not os.path.exists(os.path.join(args.site, 'index.html')):
-        print(f'skipped: no site in {args.site} (cmake --preset web && cmake --build --preset web)')
-        return SKIP
-    if not os.path.exists(os.path.join(args.site, f'{args.program}.js')):
-        print(f'skipped: {args.program} is not part of the site in {args.site}')
+    missing = site_missing(args.site, args.program)
+    if missing:
+        print(f'skipped: {missing}')
         return SKIP
     os.makedirs(args.out, exist_ok=True)
     site = Site(args.site)

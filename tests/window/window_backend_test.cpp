@@ -19,6 +19,7 @@
 #include "builds/meshsolo.h"
 #include "console/console.h"
 #include "console/offscreen/offscreen.h"
+#include "console/signals.h"
 #include "console/window/signal_watch.h"
 #include "console/window/window.h"
 #include "program/run.h"
@@ -220,7 +221,7 @@ TEST(WindowBackendStops, SignalsStopAWaitWithTheirOwnStatus) {
         ADD_FAILURE() << "no stop";
       } catch (const ConsoleStop& stop) {
         EXPECT_EQ(stop.status, 128 + number);
-        EXPECT_EQ(stop.report, "stopped by " + window::signal_name(number));
+        EXPECT_EQ(stop.report, "stopped by " + stop_signal_name(number));
       }
       sender.join();
     }
