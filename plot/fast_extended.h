@@ -29,7 +29,8 @@
 // A decision is taken from the double value only when the bound proves it is the one the
 // extended arithmetic takes: a store when the interval v ± e lies strictly inside the interval of
 // values that round to the float nearest v (never at a tie), a comparison when the interval of the
-// difference excludes zero (or both sides are exact). Otherwise the decision falls back: the
+// difference excludes zero (or both sides are exact); a store of one operation on floats needs no
+// bound at all (stores_one_operation says why). Otherwise the decision falls back: the
 // whole expression is evaluated again in the extended type from its own inputs (the stored floats
 // and constants the nodes keep) with the same expression templates as Expr<X>, so the result is
 // bit for bit what Expr<X> gives. Each fall-back counts in fast_extended_fallbacks.
@@ -236,7 +237,8 @@ MESH_INLINE Approx floor_of(Approx a) {
 // True when every value within e of v rounds to f, the float nearest v: both ends of an interval
 // a little wider than v ± e round to f (rounding never goes back, so all between them does too).
 // The margin, twice e and 2^-52 of v, keeps the ends beyond v ± e though they are rounded
-// themselves. Zero (whose sign the interval cannot tell) is never decided.
+// themselves. Zero (whose sign the interval cannot tell) is never decided. f comes from v alone,
+// so that what follows the store need not wait for the bound.
 MESH_INLINE bool rounds_to(Approx a, float f) {
   const double margin = a.e * 2 + std::fabs(a.v) * 0x1p-52;
   return static_cast<float>(a.v - margin) == f && static_cast<float>(a.v + margin) == f && f != 0;
@@ -419,6 +421,59 @@ MESH_INLINE bool stores(const T& t, float& f) {
   return a.exact ? std::fabs(a.v) <= DBL_MAX : rounds_to(a, f);
 }
 
+// One operation on floats. Its result rounded to double (53 bits) or to the extended type (64)
+// and then to float is the result rounded to float at once, as both hold more than 2·24 + 2 bits
+// (so a first rounding never moves a value across a midpoint between floats): such a store needs
+// no bound. Its operands are stored values and constants that a float holds (decided as the
+// program is compiled, for the constants written in it); a result that is no normal float (not a
+// number, whose sign the two need not share, zero, or beyond the floats) is left to the bounds.
+template <class T>
+inline constexpr bool is_float_term = Scalar<T>;
+template <class X, FastDecisions D>
+inline constexpr bool is_float_term<Expr<FastExtended<X, D>>> = true;
+
+template <class T>
+inline constexpr bool is_one_operation = false;
+template <class E, class Op, class A, class B>
+inline constexpr bool is_one_operation<FastBinary<E, Op, A, B>> = is_float_term<A> && is_float_term<B>;
+template <class E, class A>
+inline constexpr bool is_one_operation<FastUnary<E, SquareRoot, A>> = is_float_term<A>;
+
+// The value of a stored value or constant, and whether a float holds it.
+template <class T>
+MESH_INLINE bool float_value(const T& t, double& v) {
+  if constexpr (Scalar<T>) {
+    v = static_cast<double>(t);
+    return static_cast<double>(static_cast<float>(v)) == v;
+  } else {
+    v = static_cast<double>(t.stored);
+    return true;
+  }
+}
+
+template <class Op>
+MESH_INLINE double in_double(double a, double b) {
+  if constexpr (std::is_same_v<Op, Plus>) return a + b;
+  else if constexpr (std::is_same_v<Op, Minus>) return a - b;
+  else if constexpr (std::is_same_v<Op, Times>) return a * b;
+  else return a / b;
+}
+
+template <class E, class Op, class A, class B>
+MESH_INLINE bool stores_one_operation(const FastBinary<E, Op, A, B>& t, float& f) {
+  double a, b;
+  if (!float_value(t.a, a) || !float_value(t.b, b)) return false;
+  f = static_cast<float>(in_double<Op>(a, b));
+  return std::fabs(f) >= FLT_MIN && std::fabs(f) <= FLT_MAX;
+}
+template <class E, class A>
+MESH_INLINE bool stores_one_operation(const FastUnary<E, SquareRoot, A>& t, float& f) {
+  double a;
+  if (!float_value(t.a, a)) return false;
+  f = static_cast<float>(std::sqrt(a));
+  return std::fabs(f) >= FLT_MIN && std::fabs(f) <= FLT_MAX;
+}
+
 }  // namespace fast_detail
 
 template <FastTerm T>
@@ -426,6 +481,10 @@ MESH_INLINE float store(T t) {
   using E = typename T::fast_evaluation;
   if constexpr (E::mode != FastDecisions::always_fall_back) {
     float f;
+    if constexpr (fast_detail::is_one_operation<T>) {
+      if (fast_detail::stores_one_operation(t, f)) [[likely]]
+        return f;
+    }
     if (fast_detail::stores<false>(t, f) || fast_detail::stores<true>(t, f)) [[likely]]
       return f;
   }

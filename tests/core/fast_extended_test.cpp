@@ -241,8 +241,25 @@ float steps(float i, float l) {  // a depth step and a cut: i/l, and k <= 2d
   return store(V(i) / l) + static_cast<float>(V(i) <= V(l) * 2);
 }
 
+// One operation on two floats, stored: the store that needs no bound.
+enum class Operand { sum, difference, product, quotient, square_root };
+template <class E, Operand op>
+float one_operation(float x, float y) {
+  using V = Expr<E>;
+  switch (op) {
+    case Operand::sum: return store(V(x) + y);
+    case Operand::difference: return store(y - V(x));
+    case Operand::product: return store(V(x) * y);
+    case Operand::quotient: return store(V(x) / y);
+    case Operand::square_root: return store(sqrt(V(x)));
+  }
+  return 0;
+}
+
 #define MESH_DECISION_CASE(name, function) \
   ValueCase { name, &function<Fast>, &function<Fallback>, &function<Extended> }
+#define MESH_OPERATION_CASE(name, op) \
+  ValueCase { name, &one_operation<Fast, op>, &one_operation<Fallback, op>, &one_operation<Extended, op> }
 
 const ValueCase value_cases[] = {
     surface_case<RippledCone>("rippled cone"),
@@ -259,8 +276,14 @@ const ValueCase value_cases[] = {
     MESH_DECISION_CASE("half length", half_length),
     MESH_DECISION_CASE("mesh keeps", keeps),
     MESH_DECISION_CASE("depth steps", steps),
+    MESH_OPERATION_CASE("sum", Operand::sum),
+    MESH_OPERATION_CASE("difference", Operand::difference),
+    MESH_OPERATION_CASE("product", Operand::product),
+    MESH_OPERATION_CASE("quotient", Operand::quotient),
+    MESH_OPERATION_CASE("square root", Operand::square_root),
 };
 #undef MESH_DECISION_CASE
+#undef MESH_OPERATION_CASE
 
 struct Range {
   const char* name;
