@@ -476,6 +476,23 @@ MESH_INLINE bool stores_one_operation(const FastUnary<E, SquareRoot, A>& t, floa
 
 }  // namespace fast_detail
 
+namespace fast_detail {
+
+// What the first pass leaves undecided, out of the plots' own code (which it would only make
+// longer): the second pass, and then the extended type.
+template <class T>
+[[gnu::noinline, gnu::cold]] float store_undecided(T t) {
+  using E = typename T::fast_evaluation;
+  if constexpr (E::mode != FastDecisions::always_fall_back) {
+    float f;
+    if (stores<true>(t, f)) return f;
+  }
+  ++fast_extended_fallbacks;
+  return store(t.template in_extended<typename E::extended>());
+}
+
+}  // namespace fast_detail
+
 template <FastTerm T>
 MESH_INLINE float store(T t) {
   using E = typename T::fast_evaluation;
@@ -485,11 +502,10 @@ MESH_INLINE float store(T t) {
       if (fast_detail::stores_one_operation(t, f)) [[likely]]
         return f;
     }
-    if (fast_detail::stores<false>(t, f) || fast_detail::stores<true>(t, f)) [[likely]]
+    if (fast_detail::stores<false>(t, f)) [[likely]]
       return f;
   }
-  ++fast_extended_fallbacks;
-  return store(t.template in_extended<typename E::extended>());
+  return fast_detail::store_undecided(t);
 }
 
 namespace fast_detail {
@@ -509,16 +525,26 @@ MESH_INLINE bool compares(const A& a, const B& b, Compare compare, bool& result)
 }
 
 template <class A, class B, class Compare>
-MESH_INLINE bool decide(const A& a, const B& b, Compare compare) {
+[[gnu::noinline, gnu::cold]] bool decide_undecided(A a, B b, Compare compare) {
   using E = typename A::fast_evaluation;
   if constexpr (E::mode != FastDecisions::always_fall_back) {
     bool result;
-    if (compares<false>(a, b, compare, result) || compares<true>(a, b, compare, result)) [[likely]]
-      return result;
+    if (compares<true>(a, b, compare, result)) return result;
   }
   ++fast_extended_fallbacks;
   using X = typename E::extended;
   return compare(in_extended<X>(a), in_extended<X>(b));
+}
+
+template <class A, class B, class Compare>
+MESH_INLINE bool decide(const A& a, const B& b, Compare compare) {
+  using E = typename A::fast_evaluation;
+  if constexpr (E::mode != FastDecisions::always_fall_back) {
+    bool result;
+    if (compares<false>(a, b, compare, result)) [[likely]]
+      return result;
+  }
+  return decide_undecided(a, b, compare);
 }
 
 }  // namespace fast_detail

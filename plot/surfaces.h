@@ -1,13 +1,14 @@
 #pragma once
 // The surfaces z = f(x, y). Each depends on x and y only through the distance r from the origin.
 // A named intermediate (r, t) is a stored value and so is rounded to float; everything else is
-// one expression, evaluated in the evaluation type E and stored once.
+// one expression, evaluated in the evaluation type E and stored once. Each is inlined into the
+// plots' loops, where the evaluations of neighbouring points overlap.
 #include "plot/expr.h"
 
 namespace mesh::plot {
 
 template <class E>
-float distance(float x, float y) {
+MESH_INLINE float distance(float x, float y) {
   using V = Expr<E>;
   return store(sqrt(V(x) * x + V(y) * y));
 }
@@ -15,7 +16,7 @@ float distance(float x, float y) {
 // Demonstrations 1, 7, 11 and 12: rings that ripple down a cone.
 template <class E>
 struct RippledCone {
-  float operator()(float x, float y) const {
+  MESH_INLINE float operator()(float x, float y) const {
     using V = Expr<E>;
     const float r = distance<E>(x, y);
     return store(cos(V(r) * 4) / (V(r) * 0.5 + 2) - V(r) * 0.375 + 1);
@@ -25,7 +26,7 @@ struct RippledCone {
 // Demonstration 2: two cosine waves.
 template <class E>
 struct TwinWave {
-  float operator()(float x, float y) const {
+  MESH_INLINE float operator()(float x, float y) const {
     using V = Expr<E>;
     const float r = store(sqrt(V(x) * x + V(y) * y) * 0.75);
     const float t = store(1 - cos(V(r) * 2) * 0.5);
@@ -36,7 +37,7 @@ struct TwinWave {
 // Demonstration 3: a wave with its third harmonic.
 template <class E>
 struct Harmonic {
-  float operator()(float x, float y) const {
+  MESH_INLINE float operator()(float x, float y) const {
     using V = Expr<E>;
     const float r = store(sqrt(V(x) * x + V(y) * y) * 1.25);
     return store((cos(V(r) * 3) * 0.4 + cos(V(r))) * 1.75 + 0.25);
@@ -46,7 +47,7 @@ struct Harmonic {
 // Demonstrations 4 and 5: a wave dying away from the centre.
 template <class E>
 struct DampedWave {
-  float operator()(float x, float y) const {
+  MESH_INLINE float operator()(float x, float y) const {
     using V = Expr<E>;
     const float r = distance<E>(x, y);
     return store(exp(-V(r)) * cos(V(r) * 3) * 2);
@@ -56,7 +57,7 @@ struct DampedWave {
 // Demonstration 6: three terms of a square wave's series.
 template <class E>
 struct SquareWaveRings {
-  float operator()(float x, float y) const {
+  MESH_INLINE float operator()(float x, float y) const {
     using V = Expr<E>;
     const float r = store(sqrt(V(x) * x + V(y) * y) * 0.75);
     return store((cos(V(r)) - cos(V(r) * 3) / 3 + cos(V(r) * 5) / 5) * 2 + 0.25);
@@ -66,7 +67,7 @@ struct SquareWaveRings {
 // Demonstration 8: a bell.
 template <class E>
 struct Bell {
-  float operator()(float x, float y) const {
+  MESH_INLINE float operator()(float x, float y) const {
     using V = Expr<E>;
     const float r = distance<E>(x, y);
     const float t = store(-V(r) * r * 0.25);
@@ -77,7 +78,7 @@ struct Bell {
 // Demonstration 9: a well.
 template <class E>
 struct Well {
-  float operator()(float x, float y) const {
+  MESH_INLINE float operator()(float x, float y) const {
     using V = Expr<E>;
     const float r = distance<E>(x, y);
     const float t = store(-V(r) * r * 0.5);
@@ -88,7 +89,7 @@ struct Well {
 // Demonstration 10: a wave with a third harmonic taken away.
 template <class E>
 struct Crater {
-  float operator()(float x, float y) const {
+  MESH_INLINE float operator()(float x, float y) const {
     using V = Expr<E>;
     const float r = distance<E>(x, y);
     return store((cos(V(r)) - cos(V(r) * 3) / 3) * 1.5 + 0.5);
