@@ -451,19 +451,11 @@ MESH_INLINE bool float_value(const T& t, double& v) {
   }
 }
 
-template <class Op>
-MESH_INLINE double in_double(double a, double b) {
-  if constexpr (std::is_same_v<Op, Plus>) return a + b;
-  else if constexpr (std::is_same_v<Op, Minus>) return a - b;
-  else if constexpr (std::is_same_v<Op, Times>) return a * b;
-  else return a / b;
-}
-
 template <class E, class Op, class A, class B>
 MESH_INLINE bool stores_one_operation(const FastBinary<E, Op, A, B>& t, float& f) {
   double a, b;
   if (!float_value(t.a, a) || !float_value(t.b, b)) return false;
-  f = static_cast<float>(in_double<Op>(a, b));
+  f = static_cast<float>(Op::apply(a, b));  // the operation itself, in double
   return std::fabs(f) >= FLT_MIN && std::fabs(f) <= FLT_MAX;
 }
 template <class E, class A>
@@ -473,10 +465,6 @@ MESH_INLINE bool stores_one_operation(const FastUnary<E, SquareRoot, A>& t, floa
   f = static_cast<float>(std::sqrt(a));
   return std::fabs(f) >= FLT_MIN && std::fabs(f) <= FLT_MAX;
 }
-
-}  // namespace fast_detail
-
-namespace fast_detail {
 
 // What the first pass leaves undecided, out of the plots' own code (which it would only make
 // longer): the second pass, and then the extended type.
