@@ -451,19 +451,21 @@ MESH_INLINE bool float_value(const T& t, double& v) {
   }
 }
 
+MESH_INLINE bool is_normal_float(float f) { return std::fabs(f) >= FLT_MIN && std::fabs(f) <= FLT_MAX; }
+
 template <class E, class Op, class A, class B>
 MESH_INLINE bool stores_one_operation(const FastBinary<E, Op, A, B>& t, float& f) {
   double a, b;
   if (!float_value(t.a, a) || !float_value(t.b, b)) return false;
   f = static_cast<float>(Op::apply(a, b));  // the operation itself, in double
-  return std::fabs(f) >= FLT_MIN && std::fabs(f) <= FLT_MAX;
+  return is_normal_float(f);
 }
 template <class E, class A>
 MESH_INLINE bool stores_one_operation(const FastUnary<E, SquareRoot, A>& t, float& f) {
   double a;
   if (!float_value(t.a, a)) return false;
   f = static_cast<float>(std::sqrt(a));
-  return std::fabs(f) >= FLT_MIN && std::fabs(f) <= FLT_MAX;
+  return is_normal_float(f);
 }
 
 // What the first pass leaves undecided, out of the plots' own code (which it would only make

@@ -242,16 +242,16 @@ float steps(float i, float l) {  // a depth step and a cut: i/l, and k <= 2d
 }
 
 // One operation on two floats, stored: the store that needs no bound.
-enum class Operand { sum, difference, product, quotient, square_root };
-template <class E, Operand op>
+enum class OneOperation { sum, difference, product, quotient, square_root };
+template <class E, OneOperation op>
 float one_operation(float x, float y) {
   using V = Expr<E>;
   switch (op) {
-    case Operand::sum: return store(V(x) + y);
-    case Operand::difference: return store(y - V(x));
-    case Operand::product: return store(V(x) * y);
-    case Operand::quotient: return store(V(x) / y);
-    case Operand::square_root: return store(sqrt(V(x)));
+    case OneOperation::sum: return store(V(x) + y);
+    case OneOperation::difference: return store(y - V(x));
+    case OneOperation::product: return store(V(x) * y);
+    case OneOperation::quotient: return store(V(x) / y);
+    case OneOperation::square_root: return store(sqrt(V(x)));
   }
   return 0;
 }
@@ -276,11 +276,11 @@ const ValueCase value_cases[] = {
     MESH_DECISION_CASE("half length", half_length),
     MESH_DECISION_CASE("mesh keeps", keeps),
     MESH_DECISION_CASE("depth steps", steps),
-    MESH_OPERATION_CASE("sum", Operand::sum),
-    MESH_OPERATION_CASE("difference", Operand::difference),
-    MESH_OPERATION_CASE("product", Operand::product),
-    MESH_OPERATION_CASE("quotient", Operand::quotient),
-    MESH_OPERATION_CASE("square root", Operand::square_root),
+    MESH_OPERATION_CASE("sum", OneOperation::sum),
+    MESH_OPERATION_CASE("difference", OneOperation::difference),
+    MESH_OPERATION_CASE("product", OneOperation::product),
+    MESH_OPERATION_CASE("quotient", OneOperation::quotient),
+    MESH_OPERATION_CASE("square root", OneOperation::square_root),
 };
 #undef MESH_DECISION_CASE
 #undef MESH_OPERATION_CASE
