@@ -54,11 +54,11 @@ if(NOT name STREQUAL "mesh_${VERSION}_${arch}.deb")
   string(APPEND problems "  the file is ${name}\n")
 endif()
 # The libraries the programs are linked with, as dpkg-shlibdeps finds them: the packages of this
-# system that hold them (their names change between releases: libpng16-16 became libpng16-16t64).
+# system that hold them (their names change between releases, as libpng16-16 became libpng16-16t64).
 execute_process(COMMAND dpkg-architecture -qDEB_HOST_MULTIARCH OUTPUT_VARIABLE multiarch OUTPUT_STRIP_TRAILING_WHITESPACE)
 string(REPLACE ", " ";" dependencies "${depends}")
 list(TRANSFORM dependencies REPLACE " .*" "")
-foreach(library IN ITEMS libc.so.6 libSDL2-2.0.so.0 libpng16.so.16 libX11.so.6 libstdc++.so.6)
+foreach(library IN ITEMS libc.so.6 libSDL2-2.0.so.0 libz.so.1 libgif.so.7 libX11.so.6 libstdc++.so.6)
   execute_process(COMMAND dpkg-query --search "*/${library}" OUTPUT_VARIABLE owners RESULT_VARIABLE status)
   # Lines "package[:architecture]: path"; the package of this architecture whose file it is.
   string(REGEX MATCHALL "[^\n]+" owners "${owners}")
