@@ -24,9 +24,9 @@
 #include <string>
 #include <vector>
 
-#include "builds/mesh200.h"
-#include "builds/mesh350.h"
-#include "builds/meshsolo.h"
+#include "variants/mesh200.h"
+#include "variants/mesh350.h"
+#include "variants/meshsolo.h"
 #include "console/offscreen/offscreen.h"
 #include "plot/extended.h"
 #include "program/run.h"

@@ -16,7 +16,7 @@
 #include <string_view>
 #include <vector>
 
-#include "builds/all.h"
+#include "variants/all.h"
 #include "console/display_scale.h"
 #include "console/offscreen/offscreen.h"
 #include "console/palette.h"
@@ -110,7 +110,7 @@ bool write_source(const std::string& path, std::string_view program, int demo, c
   std::ofstream out(path, std::ios::binary);
   out << "// The window's icon of " << program << ", drawn by mesh_icon from its demonstration " << demo
       << ": " << icon.width << "x" << icon.height << " pixels, 0x00RRGGBB.\n"
-      << "#include \"builds/launch.h\"\n\nnamespace mesh::builds {\nnamespace {\n"
+      << "#include \"variants/launch.h\"\n\nnamespace mesh::builds {\nnamespace {\n"
       << "constexpr std::uint32_t pixels[] = {";
   for (std::size_t i = 0; i < icon.pixels.size(); ++i) {
     char hex[16];

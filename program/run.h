@@ -4,7 +4,7 @@
 #include <functional>
 
 #include "console/console.h"
-#include "program/build.h"
+#include "program/variant.h"
 
 namespace mesh {
 

@@ -15,8 +15,8 @@
 #include <tuple>
 #include <utility>
 
-#include "builds/all.h"
-#include "builds/draw_time.h"
+#include "variants/all.h"
+#include "variants/draw_time.h"
 #include "tools/key_file.h"
 #include "tools/shot.h"
 #include "tools/stop_signals.h"

@@ -4,7 +4,7 @@
 
 #include <gtest/gtest.h>
 
-#include "builds/mesh200.h"
+#include "variants/mesh200.h"
 
 namespace mesh {
 namespace {

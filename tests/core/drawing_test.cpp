@@ -3,9 +3,9 @@
 // order; the finished picture is the one drawn at once; keys typed meanwhile wait as before.
 #include <gtest/gtest.h>
 
-#include "builds/mesh200.h"
-#include "builds/mesh350.h"
-#include "builds/meshsolo.h"
+#include "variants/mesh200.h"
+#include "variants/mesh350.h"
+#include "variants/meshsolo.h"
 #include "tests/core/support.h"
 
 namespace mesh {

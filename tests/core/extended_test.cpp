@@ -21,7 +21,7 @@
 // MPFR declares its functions of std::intmax_t only after <cstdint>.
 #include <mpfr.h>
 
-#include "builds/meshsolo.h"
+#include "variants/meshsolo.h"
 #include "plot/extended.h"
 #include "tests/core/support.h"
 

@@ -18,7 +18,7 @@
 #include <string>
 #include <vector>
 
-#include "builds/meshsolo.h"
+#include "variants/meshsolo.h"
 #include "plot/fast_extended.h"
 #include "plot/picture.h"
 #include "tests/core/support.h"

@@ -4,9 +4,9 @@
 #include <algorithm>
 #include <set>
 
-#include "builds/mesh200.h"
-#include "builds/mesh350.h"
-#include "builds/meshsolo.h"
+#include "variants/mesh200.h"
+#include "variants/mesh350.h"
+#include "variants/meshsolo.h"
 #include "plot/picture.h"
 #include "tests/core/support.h"
 

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "builds/mesh350.h"
+#include "variants/mesh350.h"
 #include "console/key_script.h"
 #include "console/offscreen/offscreen.h"
 #include "console/replay.h"

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "console/offscreen/offscreen.h"
-#include "program/build.h"
+#include "program/variant.h"
 #include "program/run.h"
 
 namespace mesh::testing_support {

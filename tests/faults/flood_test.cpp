@@ -12,7 +12,7 @@
 #include <random>
 #include <string>
 
-#include "builds/mesh200.h"
+#include "variants/mesh200.h"
 #include "console/offscreen/offscreen.h"
 #include "program/run.h"
 #include "tests/core/support.h"

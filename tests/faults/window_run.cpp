@@ -23,7 +23,7 @@
 #include <set>
 #include <string>
 
-#include "builds/all.h"
+#include "variants/all.h"
 #include "console/console.h"
 #include "console/stderr_lines.h"
 #include "console/window/signal_watch.h"

@@ -16,7 +16,7 @@
 #include <map>
 #include <string>
 
-#include "builds/mesh200.h"
+#include "variants/mesh200.h"
 #include "console/number.h"
 #include "console/offscreen/offscreen.h"
 #include "program/run.h"

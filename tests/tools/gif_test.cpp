@@ -10,8 +10,8 @@
 #include <fstream>
 #include <gtest/gtest.h>
 
-#include "builds/mesh200.h"
-#include "builds/mesh350.h"
+#include "variants/mesh200.h"
+#include "variants/mesh350.h"
 #include "console/palette.h"
 
 namespace mesh {

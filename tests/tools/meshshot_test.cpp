@@ -20,8 +20,8 @@
 #include <string>
 #include <vector>
 
-#include "builds/mesh200.h"
-#include "builds/mesh350.h"
+#include "variants/mesh200.h"
+#include "variants/mesh350.h"
 #include "console/display_scale.h"
 #include "tests/core/support.h"
 #include "tests/tools/command.h"

@@ -11,7 +11,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "builds/meshsolo.h"
+#include "variants/meshsolo.h"
 #include "plot/extended.h"
 
 namespace {

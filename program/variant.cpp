@@ -1,4 +1,4 @@
-#include "program/build.h"
+#include "program/variant.h"
 
 namespace mesh {
 

@@ -2,7 +2,7 @@
 // mesh350: the 640×350 screen with 16 colours and 8×14 text cells; a larger picture, yellow
 // lower-horizon dots in some demonstrations, and two changed validation rules. Every arithmetic
 // step is rounded to single precision, as in mesh200.
-#include "program/build.h"
+#include "program/variant.h"
 
 namespace mesh::builds {
 

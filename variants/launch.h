@@ -2,7 +2,7 @@
 // The start of the three programs: the build's program in a window, until E ends it, the window
 // is closed, a signal comes or an error report stops it.
 #include "console/window/window.h"
-#include "program/build.h"
+#include "program/variant.h"
 
 namespace mesh::builds {
 

@@ -5,7 +5,7 @@
 // with a bound on its distance from the extended value, and in the extended type itself wherever
 // that bound cannot prove the stored float, the comparison or the floor (plot/fast_extended.h). The oblique sweep
 // takes its column offset and the last index of a cut sweep line from the unrounded position k/d.
-#include "builds/mesh350.h"
+#include "variants/mesh350.h"
 
 namespace mesh::builds {
 

@@ -1,7 +1,7 @@
 #pragma once
 // mesh200: the 640×200 screen with 2 colours and 8×8 text cells; every arithmetic step rounded to
 // single precision.
-#include "program/build.h"
+#include "program/variant.h"
 
 namespace mesh::builds {
 

@@ -1,4 +1,4 @@
-#include "builds/launch.h"
+#include "variants/launch.h"
 
 #include <cstdlib>
 #include <exception>
@@ -8,7 +8,7 @@
 #include <string>
 #include <string_view>
 
-#include "builds/draw_time.h"
+#include "variants/draw_time.h"
 #include "console/console.h"
 #include "console/stderr_lines.h"
 #include "console/window/signal_watch.h"
