@@ -28,7 +28,7 @@
 #include "variants/mesh350.h"
 #include "variants/meshsolo.h"
 #include "console/offscreen/offscreen.h"
-#include "plot/extended.h"
+#include "arith/extended.h"
 #include "program/run.h"
 #ifdef __EMSCRIPTEN__
 #include <emscripten.h>

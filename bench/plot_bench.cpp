@@ -25,7 +25,7 @@
 #include "variants/mesh350.h"
 #include "variants/meshsolo.h"
 #include "console/offscreen/offscreen.h"
-#include "plot/extended.h"
+#include "arith/extended.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 
 #include "console/canvas.h"
 #include "console/screen.h"
-#include "plot/evaluation.h"
+#include "arith/evaluation.h"
 #include "plot/picture.h"
 #include "program/entry.h"
 

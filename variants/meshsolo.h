@@ -3,7 +3,7 @@
 // on the top 350 rows. Every expression is evaluated in extended precision (x86-64 long double,
 // 64-bit significand) and rounded to single precision only when it is stored: computed in double
 // with a bound on its distance from the extended value, and in the extended type itself wherever
-// that bound cannot prove the stored float, the comparison or the floor (plot/fast_extended.h). The oblique sweep
+// that bound cannot prove the stored float, the comparison or the floor (arith/fast_extended.h). The oblique sweep
 // takes its column offset and the last index of a cut sweep line from the unrounded position k/d.
 #include "variants/mesh350.h"
 

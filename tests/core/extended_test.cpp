@@ -22,7 +22,7 @@
 #include <mpfr.h>
 
 #include "variants/meshsolo.h"
-#include "plot/extended.h"
+#include "arith/extended.h"
 #include "tests/core/support.h"
 
 namespace mesh::plot {

@@ -19,7 +19,7 @@
 #include <vector>
 
 #include "variants/meshsolo.h"
-#include "plot/fast_extended.h"
+#include "arith/fast_extended.h"
 #include "plot/picture.h"
 #include "tests/core/support.h"
 

@@ -12,7 +12,7 @@
 #include <cstring>
 
 #include "variants/meshsolo.h"
-#include "plot/extended.h"
+#include "arith/extended.h"
 
 namespace {
 

@@ -35,7 +35,7 @@
 #include <limits>
 #include <type_traits>
 
-#include "plot/extended_tables.h"
+#include "arith/extended_tables.h"
 
 // The common case of each operation is forced inline into the expressions of the plots, the
 // rare ones (zeros, subnormals, infinities, not-a-number) are kept out of their way.
