@@ -716,7 +716,7 @@ INSTANTIATE_TEST_SUITE_P(
         Edge{&exponential, -3 * 0x1p-65L, 1 - 0x1p-64L},
         // 1 + 2^-64 + 2^-129 is above the midpoint 1 + 2^-64, 1 + 2^-64 - 2^-128 + 2^-129 below it.
         Edge{&exponential, 0x1p-64L, 1 + 0x1p-63L}, Edge{&exponential, 0x1p-64L - 0x1p-128L, 1},
-        // The finite argument closest to a multiple of pi/2 (tools/extended_tables.py --closest),
+        // The finite argument closest to a multiple of pi/2 (generators/extended_tables.py --closest),
         // with the library's results, which MPFR confirms.
         Edge{&cosine, 0xf.28ab66522546ee1p+10591L, -0xb.05944258a463fafp-79L},
         Edge{&sine, 0xf.28ab66522546ee1p+10591L, -1}));
