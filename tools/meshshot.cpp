@@ -19,7 +19,7 @@
 #include "variants/draw_time.h"
 #include "tools/key_file.h"
 #include "tools/shot.h"
-#include "tools/stop_signals.h"
+#include "process/stop_signals.h"
 
 namespace {
 

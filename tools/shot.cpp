@@ -13,7 +13,7 @@
 
 #include "tools/gif_file.h"
 #include "tools/png_file.h"
-#include "tools/stop_signals.h"
+#include "process/stop_signals.h"
 #include "tools/whole_files.h"
 
 namespace mesh {

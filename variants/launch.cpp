@@ -10,8 +10,8 @@
 
 #include "variants/draw_time.h"
 #include "console/console.h"
-#include "console/stderr_lines.h"
-#include "console/window/signal_watch.h"
+#include "process/stderr_lines.h"
+#include "process/signal_watch.h"
 #include "console/window/window.h"
 #include "program/run.h"
 

@@ -4,7 +4,7 @@
 
 #include <algorithm>
 
-#include "console/window/signal_watch.h"
+#include "process/signal_watch.h"
 #include "console/window/window.h"
 #include "console/window/x11.h"
 

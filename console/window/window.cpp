@@ -10,10 +10,10 @@
 #include <stdexcept>
 
 #include "console/raised_flag.h"
-#include "console/signals.h"
-#include "console/stderr_lines.h"
+#include "process/signals.h"
+#include "process/stderr_lines.h"
 #include "console/window/keys.h"
-#include "console/window/signal_watch.h"
+#include "process/signal_watch.h"
 #include "console/window/x11.h"
 
 namespace mesh {

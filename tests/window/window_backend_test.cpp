@@ -19,8 +19,8 @@
 #include "variants/meshsolo.h"
 #include "console/console.h"
 #include "console/offscreen/offscreen.h"
-#include "console/signals.h"
-#include "console/window/signal_watch.h"
+#include "process/signals.h"
+#include "process/signal_watch.h"
 #include "console/window/window.h"
 #include "program/run.h"
 
