@@ -7,7 +7,7 @@
 #include "console/canvas.h"
 #include "console/screen.h"
 #include "arith/evaluation.h"
-#include "plot/picture.h"
+#include "plot/demonstration.h"
 #include "program/entry.h"
 
 namespace mesh {

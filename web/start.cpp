@@ -23,10 +23,10 @@
 
 // The page's drawing time, Module.meshDrawTime: each picture spread over so many seconds (0 to
 // 3600; 0 draws at once). The page only sets it (it cannot call the program while the program
-// waits); the program reads it just before each picture. The backend's library.js gives it.
+// waits); the program reads it just before each picture. The backend's backend.js gives it.
 // The page's "finish now", Module.meshFinishNow, is asked at each frame of a slow drawing. The
 // page is told each step of the program (its console's `program`), so that it can offer the keys
-// of that step and say what the picture is: see library.js.
+// of that step and say what the picture is: see backend.js.
 extern "C" {
 double js_draw_time();
 int js_finish_now();
@@ -34,7 +34,7 @@ void js_program_step(const char* step, int demo, int offers_next, const char* wo
                      double dot_density, double angle);
 }
 
-// The page's side of the run, in library.js: the keys to replay, the keys taken and the screen
+// The page's side of the run, in start.js: the keys to replay, the keys taken and the screen
 // (see there).
 extern "C" {
 int js_replay_length();

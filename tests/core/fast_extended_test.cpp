@@ -20,7 +20,7 @@
 
 #include "variants/meshsolo.h"
 #include "arith/fast_extended.h"
-#include "plot/picture.h"
+#include "plot/demonstration.h"
 #include "tests/core/support.h"
 
 namespace mesh::plot {

@@ -7,7 +7,7 @@
 #include "variants/mesh200.h"
 #include "variants/mesh350.h"
 #include "variants/meshsolo.h"
-#include "plot/picture.h"
+#include "plot/demonstration.h"
 #include "tests/core/support.h"
 
 namespace mesh::plot {
