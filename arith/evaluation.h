@@ -1,5 +1,5 @@
 #pragma once
-// The two evaluation types of the builds, and what each asks of the machine it runs on.
+// The two evaluation types of the variants, and what each asks of the machine it runs on.
 //
 // Single: every arithmetic step rounded to single precision. A float expression must then be
 // evaluated in float, with no wider intermediate results (FLT_EVAL_METHOD 0: SSE on x86-64,

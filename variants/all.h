@@ -1,5 +1,5 @@
 #pragma once
-// The three deliverables, for the tools that take a build by its name.
+// The three deliverables, for the tools that take a variant by its name.
 #include <array>
 #include <string_view>
 
@@ -7,15 +7,15 @@
 #include "variants/mesh350.h"
 #include "variants/meshsolo.h"
 
-namespace mesh::builds {
+namespace mesh::variants {
 
-inline constexpr std::array<const Build*, 3> all{&mesh200, &mesh350, &meshsolo};
+inline constexpr std::array<const Variant*, 3> all{&mesh200, &mesh350, &meshsolo};
 
-// The build of that name, or nullptr.
-inline const Build* find(std::string_view name) {
-  for (const Build* b : all)
+// The variant of that name, or nullptr.
+inline const Variant* find(std::string_view name) {
+  for (const Variant* b : all)
     if (b->name == name) return b;
   return nullptr;
 }
 
-}  // namespace mesh::builds
+}  // namespace mesh::variants

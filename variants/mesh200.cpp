@@ -2,4 +2,4 @@
 #include "variants/launch.h"
 #include "variants/mesh200.h"
 
-int main(int argc, char** argv) { return mesh::builds::launch(mesh::builds::mesh200, argc, argv); }
+int main(int argc, char** argv) { return mesh::variants::launch(mesh::variants::mesh200, argc, argv); }

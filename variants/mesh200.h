@@ -3,13 +3,13 @@
 // single precision.
 #include "program/variant.h"
 
-namespace mesh::builds {
+namespace mesh::variants {
 
 using plot::default_colour;
 using plot::upright;
 using plot::oblique;
 
-inline constinit const Build mesh200{
+inline constinit const Variant mesh200{
     .name = "mesh200",
     .mode = {.width = 640, .height = 200, .colours = 2, .font = &font_8x8},
     .entry = standard_entry_profiles,
@@ -35,4 +35,4 @@ inline constinit const Build mesh200{
     .arithmetic = arithmetic_in<plot::Single>,
 };
 
-}  // namespace mesh::builds
+}  // namespace mesh::variants

@@ -2,4 +2,4 @@
 #include "variants/launch.h"
 #include "variants/mesh350.h"
 
-int main(int argc, char** argv) { return mesh::builds::launch(mesh::builds::mesh350, argc, argv); }
+int main(int argc, char** argv) { return mesh::variants::launch(mesh::variants::mesh350, argc, argv); }

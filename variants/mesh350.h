@@ -4,7 +4,7 @@
 // step is rounded to single precision, as in mesh200.
 #include "program/variant.h"
 
-namespace mesh::builds {
+namespace mesh::variants {
 
 // Angles above 360 are accepted from demonstration 6 on; demonstration 9 takes dot densities up
 // to 8 only.
@@ -20,7 +20,7 @@ using plot::upright;
 using plot::oblique;
 using plot::yellow;
 
-inline constinit const Build mesh350{
+inline constinit const Variant mesh350{
     .name = "mesh350",
     .mode = {.width = 640, .height = 350, .colours = 16, .font = &font_8x14},
     .entry = wide_angle_entry_profiles(),
@@ -46,4 +46,4 @@ inline constinit const Build mesh350{
     .arithmetic = arithmetic_in<plot::Single>,
 };
 
-}  // namespace mesh::builds
+}  // namespace mesh::variants

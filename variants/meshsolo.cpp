@@ -4,5 +4,5 @@
 #include "variants/meshsolo.h"
 
 int main(int argc, char** argv) {
-  return mesh::builds::launch(mesh::builds::meshsolo, argc, argv, {.needs_whole_mode = true});
+  return mesh::variants::launch(mesh::variants::meshsolo, argc, argv, {.needs_whole_mode = true});
 }

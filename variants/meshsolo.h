@@ -7,11 +7,11 @@
 // takes its column offset and the last index of a cut sweep line from the unrounded position k/d.
 #include "variants/mesh350.h"
 
-namespace mesh::builds {
+namespace mesh::variants {
 
 using plot::oblique_centred;
 
-inline constinit const Build meshsolo{
+inline constinit const Variant meshsolo{
     .name = "meshsolo",
     .mode = {.width = 640, .height = 480, .colours = 16, .font = &font_8x14},
     .entry = wide_angle_entry_profiles(),
@@ -37,4 +37,4 @@ inline constinit const Build meshsolo{
     .arithmetic = arithmetic_in<plot::FastExtended<plot::Extended>>,
 };
 
-}  // namespace mesh::builds
+}  // namespace mesh::variants

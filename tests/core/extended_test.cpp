@@ -21,9 +21,9 @@
 // MPFR declares its functions of std::intmax_t only after <cstdint>.
 #include <mpfr.h>
 
-#include "variants/meshsolo.h"
 #include "arith/extended.h"
 #include "tests/core/support.h"
+#include "variants/meshsolo.h"
 
 namespace mesh::plot {
 namespace {
@@ -772,11 +772,11 @@ void PrintTo(const Answers& a, std::ostream* os) {
 class SoftExtendedPictures : public testing::TestWithParam<Answers> {};
 
 TEST_P(SoftExtendedPictures, MeshsoloAsInLongDouble) {
-  Build soft_build = builds::meshsolo;
-  soft_build.arithmetic = arithmetic_in<SoftExtended>;
+  Variant soft_variant = variants::meshsolo;
+  soft_variant.arithmetic = arithmetic_in<SoftExtended>;
   const Answers& a = GetParam();
-  const Screen extended = testing_support::picture(builds::meshsolo, a.demo, a.line, a.dot, a.angle);
-  const Screen software = testing_support::picture(soft_build, a.demo, a.line, a.dot, a.angle);
+  const Screen extended = testing_support::picture(variants::meshsolo, a.demo, a.line, a.dot, a.angle);
+  const Screen software = testing_support::picture(soft_variant, a.demo, a.line, a.dot, a.angle);
   EXPECT_EQ(testing_support::differing_pixels(extended, software), 0u);
 }
 
