@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "builds/mesh200.h"
-#include "builds/mesh350.h"
+#include "variants/mesh200.h"
+#include "variants/mesh350.h"
 #include "tests/tools/png_reading.h"
 #include "tools/png_file.h"
 
@@ -130,15 +130,15 @@ std::string image_data(const std::string& file) {
 
 TEST(PngEncoder, ScreensAreTheirColourNumbersCompressedAsZlibDoes) {
   PngEncoder encoder;
-  for (const Build* build : {&builds::mesh200, &builds::mesh350}) {
-    SCOPED_TRACE(std::string(build->name));
-    const int colours = build->mode.colours;
+  for (const Variant* variant : {&variants::mesh200, &variants::mesh350}) {
+    SCOPED_TRACE(std::string(variant->name));
+    const int colours = variant->mode.colours;
     const int bits = colours == 2 ? 1 : 4;
-    Screen screen(build->mode);
+    Screen screen(variant->mode);
     std::mt19937 random(7);
     screen.print("Dot density? 32");
     for (int i = 0; i < 5000; ++i)  // dots, and a few runs of them
-      screen.set_pixel(static_cast<float>(random() % 640), static_cast<float>(random() % static_cast<unsigned>(build->mode.height)),
+      screen.set_pixel(static_cast<float>(random() % 640), static_cast<float>(random() % static_cast<unsigned>(variant->mode.height)),
                        static_cast<std::uint8_t>(random() % static_cast<unsigned>(colours)));
     for (int x = 100; x < 400; ++x) screen.set_pixel(static_cast<float>(x), 20.0f, screen.foreground());
 
