@@ -37,6 +37,7 @@ struct Program {
 };
 std::vector<Program> programs() {
   std::vector<Program> all;
+  all.reserve(mesh::variants::all.size());
   for (const mesh::Variant* v : mesh::variants::all) all.push_back({std::string(v->name), MESH_BIN_DIR "/" + std::string(v->name)});
   return all;
 }
