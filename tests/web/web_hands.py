@@ -11,9 +11,11 @@ the same keys; the screen's box is measured in portrait and in landscape. mesh20
               method's composition type the answers of a repeat; pasted keys reach demonstration 12,
               whose keys have no N
   reader      the accessibility tree holds the question, the typed answer, the report and the
-              choice, the live region says them, and the canvas's name says the picture
-  browser     Tab and Shift+Tab leave the screen; F5, Alt+Left, Alt+D and Alt+E are neither
-              cancelled nor typed
+              choice, the live region says them (a long answer whole, once Enter takes it; the
+              choice in words), the canvas's name says the picture, and no idle text field is there
+  browser_keys  Tab and Shift+Tab leave the screen; F5, Alt+Left, Alt+D and Alt+E are neither
+              cancelled nor typed; after a click on Mute or Keys, Enter reaches the program; the
+              Drawing list is worked with the arrow keys and Enter
   quiet       Mute and a hidden page stop the tones, the period stays 1.5 s (a worker's timer while
               hidden), Mute is remembered
   finish      Finish now ends a 60 s drawing at once with the same picture; a key typed meanwhile
@@ -165,7 +167,7 @@ def paste(browser, site, shots, program, out_dir):
             f'{program}-paste')
     said = phone.said()
     picture = ('The picture is drawn: demonstration 1 of 12, rings that ripple down a cone, in columns of dots '
-               'over a disc; line density 8, dot density 64, angle 45 degrees.')
+               'over a disc; line density 8, dot density 64, angle 45 degrees. Any key stops the beep.')
     check(picture in said and not any(s.startswith('Taken:') for s in said),
           f'the pasted answers were said as {said}')
     # R, then the answers from the phone's keyboard: "3" and a line break inserted, "20" composed
@@ -207,8 +209,9 @@ def paste(browser, site, shots, program, out_dir):
 
 
 def ax_texts(browser):
-    """The names of the accessibility tree's nodes, and the texts inside its live log."""
-    nodes = browser.call('Accessibility.getFullAXTree')['nodes']
+    """The nodes of the accessibility tree that a screen reader is given (not those it ignores),
+    their names and roles, and the texts inside its live log."""
+    nodes = [n for n in browser.call('Accessibility.getFullAXTree')['nodes'] if not n.get('ignored')]
     by_id = {n['nodeId']: n for n in nodes}
 
     def name(n):
@@ -255,6 +258,9 @@ def reader(browser, site, shots, program, out_dir):
     _, names, roles, _ = ax_texts(browser)
     check('heading' in roles and any(n.startswith('mesh') for n, r in zip(names, roles) if r == 'heading'),
           'the page has no heading')
+    # The phone keyboard's text field is met only while it is in use.
+    fields = [n for n, r in zip(names, roles) if r == 'textbox']
+    check(not fields, f'the accessibility tree has text fields {fields} that nobody types into')
     holds('Line density (MAX=8)?', 'the first question')
     says('Line density (MAX=8)?', 'the first question')
     keys('12')
@@ -267,7 +273,15 @@ def reader(browser, site, shots, program, out_dir):
     keys('\n')
     says('Seclect Viewing Angle\n0 degrees is from overheard\n90 degrees is from the side\nAngle in degrees?',
          'the third question, with the lines above it')
-    keys('1e39\n')
+    # An answer that runs on over two rows, edited back into the first and typed again: said
+    # whole when Enter takes it, and neither it nor the question again before.
+    answer = '1234567890' * 4 + '123456'
+    before = len(phone.js('mesh.reader.said'))
+    keys(answer + '\b' * 14 + answer[-14:])
+    said = phone.js('mesh.reader.said')[before:]
+    check(not said, f'the answer being typed was said as {said}')
+    keys('\n')
+    says(f'Taken: Angle in degrees? {answer}', 'the long answer taken')
     holds('Overflow', 'the report')
     says('Overflow', 'the report')
     keys('x')
@@ -280,15 +294,16 @@ def reader(browser, site, shots, program, out_dir):
     phone.wait('mesh.touchKeys.mode === "signal"', 'the picture')
     picture = ('demonstration 1 of 12, rings that ripple down a cone, in columns of dots over a disc; '
                'line density 8, dot density 64, angle 45 degrees')
-    says(f'The picture is drawn: {picture}.', 'the picture')
+    says(f'The picture is drawn: {picture}. Any key stops the beep.', 'the picture')
     keys('x')
     phone.at_choice()
-    holds('Press <R>epeat, <N>ext or <E>xit', 'the choice')
-    says('Press <R>epeat, <N>ext or <E>xit', 'the choice')
+    holds('Press <R>epeat, <N>ext or <E>xit', 'the choice as the screen shows it')
+    says('Press R to repeat, N for the next picture or E to exit', 'the choice in words')
     nodes, names, roles, _ = ax_texts(browser)
     canvas = [n for n, r in zip(names, roles) if r == 'application']
     check(canvas == [f'{program} screen: {picture}'], f'the canvas is named {canvas}')
-    return 'question, answer, report, choice, the picture and the heading for a screen reader'
+    return ('question, answer (a long one whole), report, choice in words, the picture and the heading for a '
+            'screen reader, no idle text field')
 
 
 def browser_keys(browser, site, shots, program, out_dir):
