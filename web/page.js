@@ -69,7 +69,24 @@ function setDrawTime(seconds) {
     link.href = '?program=' + link.dataset.program + (seconds > 0 ? '&draw=' + seconds : '');
 }
 mesh.setDrawTime = setDrawTime;
-pace.addEventListener('change', () => { setDrawTime(Number(pace.value)); canvas.focus(); });
+// The list is worked as any list: the arrow keys (and a typed letter) go through it, and the
+// screen takes the keys when the choice is done: at Enter, or at a choice made in the list's own
+// pop-up or with the pointer.
+let paceByKeys = false;  // the list moves under the keys, not yet chosen
+pace.addEventListener('keydown', (event) => {
+  if (event.key === 'Enter') {
+    event.preventDefault();
+    canvas.focus();
+  } else {
+    paceByKeys = !event.altKey && (/^(Arrow|Page|Home$|End$)/.test(event.key) || /^[^ ]$/.test(event.key));
+  }
+});
+pace.addEventListener('pointerdown', () => { paceByKeys = false; });
+pace.addEventListener('change', () => {
+  setDrawTime(Number(pace.value));
+  if (!paceByKeys) canvas.focus();
+  paceByKeys = false;
+});
 
 for (const name of programs) {
   const link = document.createElement('a');
@@ -107,9 +124,16 @@ function toggleFullscreen() {
   if (document.fullscreenElement) document.exitFullscreen();
   else screenArea.requestFullscreen();
 }
-fullscreen.addEventListener('click', () => { toggleFullscreen(); canvas.focus(); });
+fullscreen.addEventListener('click', toggleFullscreen);
 document.addEventListener('fullscreenchange', () => {
   fullscreen.textContent = document.fullscreenElement ? 'Leave full screen' : 'Full screen';
+});
+
+// After a control that is not a text field the screen keeps the keys, unless the control moved
+// the focus on itself (to a panel of its own).
+document.querySelector('header').addEventListener('click', (event) => {
+  const control = event.target.closest('button');
+  if (control && [control, document.body].includes(document.activeElement)) canvas.focus();
 });
 
 mesh.addControl = (id, text, title) => {

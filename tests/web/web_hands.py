@@ -338,7 +338,31 @@ def browser_keys(browser, site, shots, program, out_dir):
     state = json.loads(phone.js(f'JSON.stringify({{heard: {CONSOLE}.heard, cursor: {CONSOLE}.cursor}})'))
     check(state['heard'] == 1 and state['cursor']['column'] == 53,
           f'the browser\'s keys reached the program: {state}')
-    return 'Tab and Shift+Tab leave the screen; F5, F1, Alt+Left, Alt+D, Alt+E, Alt+Home left to the browser'
+    # After a click on Mute or Keys the screen keeps the keys: Enter answers the question.
+    for number, control in enumerate(('mute', 'touch-toggle'), 2):
+        pressed = phone.js(f'document.getElementById("{control}").getAttribute("aria-pressed")')
+        x, y = phone.center(f'#{control}')
+        for kind in ('mousePressed', 'mouseReleased'):
+            browser.call('Input.dispatchMouseEvent', type=kind, x=x, y=y, button='left', clickCount=1)
+        phone.wait(f'document.getElementById("{control}").getAttribute("aria-pressed") !== "{pressed}"',
+                   f'the click on {control}')
+        browser.press('\n')
+        phone.wait(f'{CONSOLE}.heard === {number} && {CONSOLE}.keys.length === 0 && {CONSOLE}.state === "key"',
+                   f'Enter after a click on {control} reaches the program')
+    # The Drawing list with the arrow keys: each moves the choice, Enter makes it and gives the
+    # screen the keys; the program hears none of them.
+    phone.js('document.getElementById("pace").focus()')
+    for _ in range(2):
+        for kind in ('rawKeyDown', 'keyUp'):
+            browser.call('Input.dispatchKeyEvent', type=kind, key='ArrowDown', code='ArrowDown', windowsVirtualKeyCode=40)
+    phone.wait('document.getElementById("pace").value === "15"', 'two ArrowDown in the Drawing list')
+    check(phone.js('document.activeElement.id') == 'pace', 'the Drawing list lost the focus to an arrow key')
+    browser.press('\n')
+    phone.wait('document.activeElement === canvas', 'Enter in the Drawing list gives the screen the keys')
+    check(phone.js(f'[{CONSOLE}.heard, mesh.module.meshDrawTime]') == [3, 15],
+          'the Drawing list\'s keys reached the program, or its choice was not made')
+    return ('Tab and Shift+Tab leave the screen; F5, F1, Alt+Left, Alt+D, Alt+E, Alt+Home left to the browser; '
+            'the screen keeps the keys after Mute and Keys; the Drawing list by the arrows and Enter')
 
 
 def quiet(browser, site, shots, program, out_dir):
