@@ -20,10 +20,13 @@
 // element with src="NAME.js" after page.js's, and in page_parts of web/CMakeLists.txt; the build
 // inlines it there. Parts run before the program is loaded, so that they hear every event.
 
-// The programs of this site, in the order of the choice; ?program=NAME picks one.
+// The programs of this site, in the order of the choice; ?program=NAME picks one. A name that is
+// none of them is said over the screen (until the first key), and the first program runs.
 const programs = document.getElementById('programs').dataset.programs.split(' ');
 const asked = new URLSearchParams(location.search).get('program');
 const program = programs.includes(asked) ? asked : programs[0];
+const unknownProgram = asked !== null && !programs.includes(asked);
+
 
 const canvas = document.getElementById('canvas');
 const screenArea = document.getElementById('screen');
@@ -32,6 +35,21 @@ const ended = document.getElementById('ended');
 const sound = document.getElementById('sound');
 const fullscreen = document.getElementById('fullscreen');
 const pace = document.getElementById('pace');
+
+// A program the address names that is not here: said over the screen until the program takes a
+// key, and the address names the program that runs.
+const notice = document.createElement('p');
+if (unknownProgram) {
+  notice.id = 'unknown-program';
+  notice.className = 'overlay';
+  notice.setAttribute('role', 'status');
+  screenArea.append(notice);
+  const others = programs.filter((name) => name !== program).join(' and ');
+  notice.textContent = `There is no program called "${asked}" here: this is ${program} (the others are ${others}).`;
+  const address = new URL(location.href);
+  address.searchParams.set('program', program);
+  history.replaceState(null, '', address);
+}
 
 // What the page knows, for the page itself and for its tests: the program, its module, the
 // exit status of the last run (null while one runs) and how many runs have begun.
@@ -52,6 +70,7 @@ mesh.type = (key, gesture) => {
   const c = programConsole();
   if (!c || !c.takes(key)) return false;
   c.press(key, gesture);
+  notice.hidden = true;  // what the page said of the address has been read
   return true;
 };
 

@@ -16,7 +16,8 @@ CHECK is one of:
                        are named with the server's answer, a damaged .wasm is said to be so, a
                        browser without WebAssembly and a page without JavaScript are told what
                        they need, a link with a bad escape or too many keys is refused with a
-                       line and runs nothing, and no developer text of the module reaches the page
+                       line and runs nothing, a program the site has not is said to be so, and no
+                       developer text of the module reaches the page
 On a mismatch NAME-ACTUAL.png and NAME-EXPECTED.png are written to DIR. Exit status 77 (skipped)
 without chromium or the site.
 """
@@ -279,6 +280,14 @@ def errors(args, browser, shots, out_dir):
                 said = browser.evaluate('mesh.reader.said[mesh.reader.said.length - 1]')
                 check(said == text, f'the live region says {said!r}')
                 results.append(text[:60])
+            # A program that the site has not: said over the screen, and the first one runs.
+            browser.open(f'{site.url}?program=mesh999')
+            browser.wait_for(WAITS, 'the first prompt after an unknown program')
+            text = browser.evaluate('(() => { const n = document.getElementById("unknown-program"); '
+                                    'return n && !n.hidden && n.textContent; })()')
+            check(text and '"mesh999"' in text and f'this is {browser.evaluate("mesh.program")}' in text,
+                  f'for ?program=mesh999 the page says {text!r}')
+            results.append(text)
             body = browser.evaluate('document.body.innerText')
             check('Aborted' not in body and 'emscripten' not in body.lower(), f'developer text on the page: {body!r}')
         finally:

@@ -20,6 +20,8 @@ the same keys; the screen's box is measured in portrait and in landscape. mesh20
               hidden), Mute is remembered
   finish      Finish now ends a 60 s drawing at once with the same picture; a key typed meanwhile
               still ends the beep
+  contrast    in forced colours the current program and Mute pressed stand out; the list and the
+              link field are dark
 On a mismatch NAME-ACTUAL.png and NAME-EXPECTED.png are written to DIR. Exit status 77 (skipped)
 without chromium, the site or the program in it.
 """
@@ -435,8 +437,27 @@ def finish(browser, site, shots, program, out_dir):
     return f'Finish now: the picture done {took:.2f} s after the click'
 
 
+def contrast(browser, site, shots, program, out_dir):
+    """The page's colours: in forced colours (a high-contrast theme) the current program and a pressed
+    button look unlike the others; the browser's own list and text field are dark like the page."""
+    phone = Phone(browser, site, program, size=(1024, 768), touch=False)
+    phone.js('document.getElementById("mute").click(); document.getElementById("link-button").click()')
+    background = 'getComputedStyle(document.querySelector({})).backgroundColor'.format
+    fields = phone.js(f'[{background(json.dumps("#pace"))}, {background(json.dumps("#link input"))}]')
+    light = [f for f in fields if sum(int(v) for v in f[f.index('(') + 1:-1].split(',')[:3]) > 3 * 128]
+    check(not light, f'the Drawing list and the link field have light backgrounds: {fields}')
+    browser.call('Emulation.setEmulatedMedia', features=[{'name': 'forced-colors', 'value': 'active'}])
+    phone.wait('matchMedia("(forced-colors: active)").matches', 'forced colours')
+    pairs = {'the current program': ('#programs a[aria-current]', '#programs a:not([aria-current])'),
+             'Mute pressed': ('#mute', '#touch-toggle')}
+    alike = [what for what, (marked, plain) in pairs.items()
+             if phone.js(f'{background(json.dumps(marked))} === {background(json.dumps(plain))}')]
+    check(not alike, f'in forced colours these look like the others: {alike}')
+    return 'dark list and link field; the current program and Mute pressed stand out in forced colours'
+
+
 CASES = {
-    'mesh200': [touch_run, paste, reader, browser_keys, quiet, finish],
+    'mesh200': [touch_run, paste, reader, browser_keys, quiet, finish, contrast],
     'mesh350': [touch_run],
     'meshsolo': [touch_run],
 }
