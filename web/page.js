@@ -27,13 +27,14 @@ const asked = new URLSearchParams(location.search).get('program');
 const program = programs.includes(asked) ? asked : programs[0];
 const unknownProgram = asked !== null && !programs.includes(asked);
 
-
 const canvas = document.getElementById('canvas');
 const screenArea = document.getElementById('screen');
 const hint = document.getElementById('hint');
 const ended = document.getElementById('ended');
 const sound = document.getElementById('sound');
 const fullscreen = document.getElementById('fullscreen');
+const leaveFullscreen = document.getElementById('leave-fullscreen');
+const stage = document.getElementById('stage');
 const pace = document.getElementById('pace');
 
 // A program the address names that is not here: said over the screen until the program takes a
@@ -84,7 +85,7 @@ function setDrawTime(seconds) {
   const address = new URL(location.href);
   if (seconds > 0) address.searchParams.set('draw', seconds); else address.searchParams.delete('draw');
   history.replaceState(null, '', address);
-  for (const link of document.querySelectorAll('#programs a'))  // the other programs at the same pace
+  for (const link of document.querySelectorAll('nav a[data-program]'))  // the other programs at the same pace
     link.href = '?program=' + link.dataset.program + (seconds > 0 ? '&draw=' + seconds : '');
 }
 mesh.setDrawTime = setDrawTime;
@@ -107,13 +108,17 @@ pace.addEventListener('change', () => {
   paceByKeys = false;
 });
 
+// The choice of program: in the header, and the others again in the Menu, for a small screen.
 for (const name of programs) {
-  const link = document.createElement('a');
-  link.textContent = name;
-  link.href = '?program=' + name;
-  link.dataset.program = name;
-  if (name === program) link.setAttribute('aria-current', 'page');
-  document.getElementById('programs').append(link);
+  for (const nav of ['programs', 'menu-programs']) {
+    if (nav === 'menu-programs' && name === program) continue;
+    const link = document.createElement('a');
+    link.textContent = name;
+    link.href = '?program=' + name;
+    link.dataset.program = name;
+    if (name === program) link.setAttribute('aria-current', 'page');
+    document.getElementById(nav).append(link);
+  }
 }
 document.title = program;
 
@@ -139,13 +144,19 @@ mesh.fit = () => {
 new ResizeObserver(mesh.fit).observe(screenArea);
 window.addEventListener('resize', mesh.fit);  // also a new device pixel ratio (zoom)
 
+// The full screen holds the screen, the keys on the page and a way back; where the browser has
+// no full screen for a page (a phone's browser may not), the control is not offered.
 function toggleFullscreen() {
   if (document.fullscreenElement) document.exitFullscreen();
-  else screenArea.requestFullscreen();
+  else if (stage.requestFullscreen) stage.requestFullscreen().catch(() => {});
 }
+fullscreen.hidden = !document.fullscreenEnabled;
 fullscreen.addEventListener('click', toggleFullscreen);
+leaveFullscreen.addEventListener('click', () => { toggleFullscreen(); canvas.focus(); });
 document.addEventListener('fullscreenchange', () => {
-  fullscreen.textContent = document.fullscreenElement ? 'Leave full screen' : 'Full screen';
+  const full = document.fullscreenElement === stage;
+  fullscreen.textContent = full ? 'Leave full screen' : 'Full screen';
+  leaveFullscreen.hidden = !full;
 });
 
 // After a control that is not a text field the screen keeps the keys, unless the control moved

@@ -211,6 +211,11 @@
     if (event.isTrusted && c) c.startSound();
   });
 
+  // On a touch screen every control of the page is large enough for a finger (class "touch").
+  const touched = () => document.documentElement.classList.add('touch');
+  if (touchDevice()) touched();
+  window.addEventListener('touchstart', touched, {once: true, passive: true});
+
   toggle.addEventListener('click', () => state.show(!state.shown, true));
   const remembered = mesh.remembered('touchKeys');
   state.show(remembered ? remembered === 'shown' : touchDevice(), false);
