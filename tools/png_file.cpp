@@ -127,8 +127,8 @@ void subtract_row(const std::uint8_t* row, const std::uint8_t* above, std::size_
 }
 
 void append_u32(std::string& out, std::uint32_t v) {
-  const std::array<char, 4> bytes{static_cast<char>(v >> 24), static_cast<char>(v >> 16),
-                                  static_cast<char>(v >> 8), static_cast<char>(v)};
+  const std::array<char, 4> bytes{static_cast<char>(v >> 24), static_cast<char>(v >> 16), static_cast<char>(v >> 8),
+                                  static_cast<char>(v)};
   out.append(bytes.data(), bytes.size());
 }
 
@@ -178,7 +178,7 @@ void append_chunk(std::string& out, const char* type, std::span<const std::uint8
 // first appear. False when there are more than 256.
 bool index_colours(const DisplayImage& image, std::vector<std::uint8_t>& indices, std::vector<std::uint8_t>& palette) {
   constexpr std::uint32_t empty = 0xFFFFFFFFu;  // no colour: they are 0x00RRGGBB
-  constexpr std::size_t slots = 1024;            // four times the most colours: short probes
+  constexpr std::size_t slots = 1024;           // four times the most colours: short probes
   std::array<std::uint32_t, slots> colour;
   std::array<std::uint8_t, slots> index{};
   colour.fill(empty);
@@ -280,13 +280,19 @@ std::string PngEncoder::file(std::uint32_t width, std::uint32_t height, int bit_
   const std::size_t size = z.total_out;
 
   std::string out("\x89PNG\r\n\x1a\n", 8);
-  const std::array<std::uint8_t, 13> header{
-      static_cast<std::uint8_t>(width >> 24), static_cast<std::uint8_t>(width >> 16),
-      static_cast<std::uint8_t>(width >> 8), static_cast<std::uint8_t>(width),
-      static_cast<std::uint8_t>(height >> 24), static_cast<std::uint8_t>(height >> 16),
-      static_cast<std::uint8_t>(height >> 8), static_cast<std::uint8_t>(height),
-      static_cast<std::uint8_t>(bit_depth), static_cast<std::uint8_t>(colour_type),
-      0, 0, 0};  // deflate, the five filters, not interlaced
+  const std::array<std::uint8_t, 13> header{static_cast<std::uint8_t>(width >> 24),
+                                            static_cast<std::uint8_t>(width >> 16),
+                                            static_cast<std::uint8_t>(width >> 8),
+                                            static_cast<std::uint8_t>(width),
+                                            static_cast<std::uint8_t>(height >> 24),
+                                            static_cast<std::uint8_t>(height >> 16),
+                                            static_cast<std::uint8_t>(height >> 8),
+                                            static_cast<std::uint8_t>(height),
+                                            static_cast<std::uint8_t>(bit_depth),
+                                            static_cast<std::uint8_t>(colour_type),
+                                            0,
+                                            0,
+                                            0};  // deflate, the five filters, not interlaced
   append_chunk(out, "IHDR", header);
   if (!palette.empty()) append_chunk(out, "PLTE", palette);
   // The image data: one zlib stream in one chunk.
@@ -332,7 +338,8 @@ std::string PngEncoder::picture(const DisplayImage& image) {
     bits = bits_for(plte.size() / 3);
     row_size = row_bytes(width, bits);
     if (bits < 8) {  // packed in place: a packed row never reaches past the row it comes from
-      for (std::size_t y = 0; y < height; ++y) pack_row(bits, indices_.data() + y * width, width, indices_.data() + y * row_size);
+      for (std::size_t y = 0; y < height; ++y)
+        pack_row(bits, indices_.data() + y * width, width, indices_.data() + y * row_size);
     }
   } else {
     plte.clear();

@@ -38,10 +38,10 @@ class PngEncoder {
   std::string file(std::uint32_t width, std::uint32_t height, int bit_depth, int colour_type,
                    const std::vector<std::uint8_t>& palette, bool runs);
 
-  struct Compressors;  // zlib's streams, kept out of this header
+  struct Compressors;                         // zlib's streams, kept out of this header
   std::unique_ptr<Compressors> compressors_;  // from the first file on
-  std::vector<std::uint8_t> rows_;     // what is compressed: each row its filter byte and its bytes
-  std::vector<std::uint8_t> indices_;  // a picture's pixels as palette indices or RGB bytes
+  std::vector<std::uint8_t> rows_;            // what is compressed: each row its filter byte and its bytes
+  std::vector<std::uint8_t> indices_;         // a picture's pixels as palette indices or RGB bytes
   std::vector<std::uint8_t> compressed_;
 };
 

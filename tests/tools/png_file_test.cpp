@@ -8,10 +8,10 @@
 #include <string>
 #include <vector>
 
-#include "variants/mesh200.h"
-#include "variants/mesh350.h"
 #include "tests/tools/png_reading.h"
 #include "tools/png_file.h"
+#include "variants/mesh200.h"
+#include "variants/mesh350.h"
 
 namespace mesh {
 namespace {
@@ -138,7 +138,8 @@ TEST(PngEncoder, ScreensAreTheirColourNumbersCompressedAsZlibDoes) {
     std::mt19937 random(7);
     screen.print("Dot density? 32");
     for (int i = 0; i < 5000; ++i)  // dots, and a few runs of them
-      screen.set_pixel(static_cast<float>(random() % 640), static_cast<float>(random() % static_cast<unsigned>(variant->mode.height)),
+      screen.set_pixel(static_cast<float>(random() % 640),
+                       static_cast<float>(random() % static_cast<unsigned>(variant->mode.height)),
                        static_cast<std::uint8_t>(random() % static_cast<unsigned>(colours)));
     for (int x = 100; x < 400; ++x) screen.set_pixel(static_cast<float>(x), 20.0f, screen.foreground());
 

@@ -75,9 +75,11 @@ inline Png read_png(const std::string& path) {
 inline std::vector<std::uint32_t> rgb_pixels(const Png& png) {
   std::vector<std::uint32_t> out;
   if (png.colour_type == PNG_COLOR_TYPE_PALETTE) {
-    for (const std::uint8_t i : png.pixels) out.push_back(i < png.palette.size() ? pack_rgb(png.palette[i]) : 0xFF000000u);
+    for (const std::uint8_t i : png.pixels)
+      out.push_back(i < png.palette.size() ? pack_rgb(png.palette[i]) : 0xFF000000u);
   } else {
-    for (std::size_t i = 0; i + 2 < png.pixels.size(); i += 3) out.push_back(pack_rgb(png.pixels[i], png.pixels[i + 1], png.pixels[i + 2]));
+    for (std::size_t i = 0; i + 2 < png.pixels.size(); i += 3)
+      out.push_back(pack_rgb(png.pixels[i], png.pixels[i + 1], png.pixels[i + 2]));
   }
   return out;
 }
