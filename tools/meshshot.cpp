@@ -16,10 +16,10 @@
 #include <utility>
 
 #include "process/stop_signals.h"
+#include "program/draw_time.h"
 #include "tools/key_file.h"
 #include "tools/shot.h"
 #include "variants/all.h"
-#include "variants/draw_time.h"
 
 namespace {
 
