@@ -63,7 +63,7 @@ class PageSettings final : public mesh::RunObserver {
   void parameters_entered(int demo, const mesh::SurfaceParameters& p) override {
     // A replayed picture is drawn at once; from the last replayed key on, at the page's pace.
     const double seconds = replay_.replaying() ? 0.0 : js_draw_time();
-    pace.seconds = seconds >= 0 && seconds <= 3600 ? static_cast<float>(seconds) : 0.0f;
+    pace.seconds = seconds >= 0 && seconds <= mesh::longest_draw_time ? static_cast<float>(seconds) : 0.0f;
     // The values as accepted, before the plot halves a dot density.
     line_density_ = p.line_density_asked ? static_cast<double>(p.line_density) : none;
     dot_density_ = static_cast<double>(p.accepted_dot_density);
