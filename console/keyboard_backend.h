@@ -11,7 +11,9 @@ namespace mesh {
 
 class KeyboardBackend : public Backend, protected KeyboardLoop::Events {
  public:
-  std::optional<Key> next_key(std::optional<float> timeout_seconds) override { return keyboard_.next_key(timeout_seconds); }
+  std::optional<Key> next_key(std::optional<float> timeout_seconds) override {
+    return keyboard_.next_key(timeout_seconds);
+  }
   void pause(float seconds) override { keyboard_.pause(seconds); }
 
  protected:
