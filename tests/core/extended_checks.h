@@ -22,8 +22,8 @@ namespace mesh::testing_support {
 // not a number, its sign and payload are the one the x87 unit chooses.
 inline testing::AssertionResult same_float(float got, float want) {
   if (std::bit_cast<std::uint32_t>(got) == std::bit_cast<std::uint32_t>(want)) return testing::AssertionSuccess();
-  return testing::AssertionFailure() << "got " << got << " (" << std::hexfloat << got << "), the reference gives " << want
-                                     << " (" << want << ")";
+  return testing::AssertionFailure() << "got " << got << " (" << std::hexfloat << got << "), the reference gives "
+                                     << want << " (" << want << ")";
 }
 
 // The viewing angle of `degrees` prepared in the evaluation types A and B: the same floats.

@@ -15,7 +15,7 @@ namespace {
 constexpr double inf = std::numeric_limits<double>::infinity();
 constexpr double nan = std::numeric_limits<double>::quiet_NaN();
 constexpr KeyboardLoop::Moment day = 86'400'000;  // in the clock's milliseconds
-constexpr double shortest_pause = 0.001;         // seconds: a moment of the clock
+constexpr double shortest_pause = 0.001;          // seconds: a moment of the clock
 
 // A backend's side on a clock of whole milliseconds that moves only when the loop waits: a wait
 // with a deadline lasts until it, and a wait without one ends with a key heard.

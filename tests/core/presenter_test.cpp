@@ -27,8 +27,7 @@ class PaintedSurface : public Presenter::Surface {
   }
   void picture_changed(int top, int bottom, const std::uint32_t* rows, std::size_t pitch) override {
     handed.push_back({top, bottom});
-    for (int y = top; y < bottom; ++y)
-      std::copy_n(rows + static_cast<std::size_t>(y - top) * pitch, width, at(0, y));
+    for (int y = top; y < bottom; ++y) std::copy_n(rows + static_cast<std::size_t>(y - top) * pitch, width, at(0, y));
   }
   void cursor_moved(const Cursor& cursor, PictureRect bar, Rgb ink) override {
     if (!cursor.visible) return;
@@ -55,7 +54,8 @@ Screen random_screen(const ScreenMode& mode) {
   std::mt19937 random(5);
   for (int y = 0; y < mode.height; ++y)
     for (int x = 0; x < mode.width; ++x)
-      screen.set_pixel(static_cast<float>(x), static_cast<float>(y), static_cast<std::uint8_t>(random() % mode.colours));
+      screen.set_pixel(static_cast<float>(x), static_cast<float>(y),
+                       static_cast<std::uint8_t>(random() % mode.colours));
   return screen;
 }
 
@@ -112,7 +112,9 @@ TEST_P(PresenterCursor, ThePictureUnderTheBarComesBack) {
 
 INSTANTIATE_TEST_SUITE_P(Outputs, PresenterCursor,
                          testing::Values(Output{1280, 960}, Output{1400, 1000}, Output{700, 900}, Output{640, 480}),
-                         [](const auto& o) { return std::to_string(o.param.width) + "x" + std::to_string(o.param.height); });
+                         [](const auto& o) {
+                           return std::to_string(o.param.width) + "x" + std::to_string(o.param.height);
+                         });
 
 TEST(Presenter, HandsOnlyWhatChanged) {
   const ScreenMode mode = variants::mesh350.mode;
