@@ -75,7 +75,7 @@ class Recorder : public RunObserver {
     ++run_;
     demo_ = demo;
     phase_ = Phase::entry;
-    tones_before_ = backend_.tones().size();
+    tones_before_ = backend_.tone_count();
   }
   void parameters_entered(int /*demo*/, const SurfaceParameters& p) override {
     parameters_ = p;
@@ -98,7 +98,7 @@ class Recorder : public RunObserver {
     out_ << three_digits(run_) << " demo=" << two_digits(demo_)
          << " l=" << (parameters_.line_density_asked ? number_text(parameters_.line_density) : "-")
          << " D=" << number_text(parameters_.dot_density) << " angle=" << number_text(parameters_.angle_degrees)
-         << " tones=" << backend_.tones().size() - tones_before_ << '\n'
+         << " tones=" << backend_.tone_count() - tones_before_ << '\n'
          << std::flush;
     // A report that nobody can read is no success: a full disk, or a pipe whose reader is gone.
     stop_if_signalled();

@@ -58,13 +58,13 @@ TEST(ReplayBackend, SkippedPausesRunTheClockAheadUntilTheLastReplayedKey) {
   EXPECT_EQ(typed.elapsed_ticks(), 0);
   EXPECT_EQ(replay.clock(), clock_reading(43200 * 182 / 10 + 28));
   replay.tone(1000, 2);
-  EXPECT_TRUE(typed.tones().empty());
+  EXPECT_EQ(typed.tone_count(), 0u);
 
   EXPECT_EQ(replay.next_key(0.0f), Key{'a'});
   EXPECT_FALSE(replay.replaying());
   EXPECT_EQ(replay.clock(), typed.clock());  // the real clock again
   replay.tone(1000, 2);
-  EXPECT_EQ(typed.tones().size(), 1u);
+  EXPECT_EQ(typed.tone_count(), 1u);
   EXPECT_EQ(replay.next_key(0.0f), Key{'t'});
 }
 
@@ -74,7 +74,7 @@ struct Choices : RunObserver {
   Choices(const Console& on, const OffscreenBackend& keys) : console(on), backend(keys) {}
   void choice_shown(int) override {
     screens.push_back(console.screen().pixels());
-    tones.push_back(backend.tones().size());
+    tones.push_back(backend.tone_count());
     waited_ticks.push_back(backend.elapsed_ticks());
   }
   const Console& console;

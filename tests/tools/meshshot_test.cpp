@@ -368,7 +368,8 @@ TEST_F(Meshshot, APipedKeysFileIsCheckedAsItIsRead) {
   EXPECT_TRUE(fs::exists(dir / "shots" / "001-demo01.png"));
 }
 
-// A keys file runs in the same memory whatever its size; and running out of memory is one line.
+// A keys file runs in the same memory whatever its size, also one that keeps a beep going for
+// long; and running out of memory is one line.
 TEST_F(Meshshot, UnderAMemoryLimit) {
 #ifdef __SANITIZE_ADDRESS__
   GTEST_SKIP() << "the address sanitizer cannot start under an address-space limit";
@@ -380,6 +381,21 @@ TEST_F(Meshshot, UnderAMemoryLimit) {
   const Result big = run("--keys-file '" + file.string() + "' " + out_arg(), limit);
   EXPECT_EQ(big.status, 0) << big.err;
   EXPECT_EQ(big.out, "001 demo=01 l=5 D=32 angle=70 tones=1\n");
+
+  // A beep that goes on while the keys wait, here ten million seconds (6.5 million tones), costs
+  // no memory for its tones.
+  {
+    std::ofstream keys(file, std::ios::binary | std::ios::trunc);
+    std::string thousand_waits;
+    for (int i = 0; i < 1000; ++i) thousand_waits += "\\w";
+    keys << "\\n\\n\\n";
+    for (int i = 0; i < 10'000; ++i) keys << thousand_waits;
+    keys << "xE";
+  }
+  fs::remove_all(dir / "shots");
+  const Result long_beep = run("--keys-file '" + file.string() + "' " + out_arg(), limit);
+  EXPECT_EQ(long_beep.status, 0) << long_beep.err;
+  EXPECT_EQ(long_beep.out, "001 demo=01 l=5 D=32 angle=70 tones=6500000\n");
 
   fs::remove_all(dir / "shots");
   const Result huge = run("--shape display --display-size 8192x8192 --keys '\\n\\n\\nxE' " + out_arg(), limit);
