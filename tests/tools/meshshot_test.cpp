@@ -196,8 +196,8 @@ TEST_F(Meshshot, NativeShapeWritesNoPictures) {
 }
 
 // --draw-time with --animate: the drawing as NNN-demoDD.gif, the screen ten times a second as
-// the picture grows in the plot's own order, then the finished picture for the signal's period,
-// then the choice screen, which is the saved picture, held.
+// the picture grows in the plot's own order, then the finished picture through the beep (here
+// one period), then the choice screen, which is the saved picture, held.
 TEST_F(Meshshot, AnimatesTheDrawing) {
   const Result r = run("--keys '\\n\\n\\nxE' --draw-time 2 --animate 10 " + out_arg());
   EXPECT_EQ(r.status, 0) << r.err;
@@ -220,12 +220,36 @@ TEST_F(Meshshot, AnimatesTheDrawing) {
     drawn += gif.delays[i];
   }
   EXPECT_EQ(drawn, 200);                 // the draw time
-  // The finished picture stands through the signal's first period: 1.5 s, to the clock's next tick.
+  // The finished picture stands through the beep, one period here: 1.5 s, to the clock's next tick.
   EXPECT_GE(gif.delays[n - 2], 150);
   EXPECT_LE(gif.delays[n - 2], 156);
   EXPECT_EQ(gif.delays[n - 1], 400);     // the choice screen, held
   EXPECT_TRUE(gif.loops);
   EXPECT_FALSE(fs::exists(dir / "shots" / "001-demo01-entry.gif"));
+}
+
+// The finished picture stands in the animation through the whole beep, also a beep longer than
+// the 655.35 s that one GIF frame can stand: here the key comes 700 s after the start.
+TEST_F(Meshshot, AnimatesABeepLongerThanAFrameCanStand) {
+  std::string waits;
+  for (int i = 0; i < 700; ++i) waits += "\\w";
+  const Result r = run("--keys '\\n\\n\\n" + waits + "xE' --draw-time 1 --animate 10 " + out_arg());
+  EXPECT_EQ(r.status, 0) << r.err;
+  const auto gif = testing_support::read_gif((dir / "shots" / "001-demo01.gif").string(), 640, 200);
+  // The drawing's frames, the finished picture as two frames, the choice screen.
+  const std::size_t n = gif.pictures.size();
+  ASSERT_GE(n, 4u);
+  int drawn = 0;
+  for (std::size_t i = 0; i + 3 < n; ++i) drawn += gif.delays[i];
+  EXPECT_EQ(drawn, 100);
+  const std::vector<std::uint8_t> finished = testing_support::picture(builds::mesh200, 1, 0, 0, 0).pixels();
+  EXPECT_EQ(gif.pictures[n - 3], finished);
+  EXPECT_EQ(gif.pictures[n - 2], finished);
+  EXPECT_EQ(gif.delays[n - 3], 0xFFFF);  // the longest a frame stands
+  const int stands = gif.delays[n - 3] + gif.delays[n - 2];
+  EXPECT_GE(stands, 69'900) << "from the end of the drawing at 1 s to the key at 700 s";
+  EXPECT_LE(stands, 70'000 + 156) << "and at most a period and a tick more";
+  EXPECT_EQ(gif.delays.back(), 400);
 }
 
 TEST_F(Meshshot, HelpAndVersion) {
