@@ -252,6 +252,31 @@ TEST_F(Meshshot, AnimatesABeepLongerThanAFrameCanStand) {
   EXPECT_EQ(gif.delays.back(), 400);
 }
 
+// An out directory that cannot be made is refused with what stands in its way, where the system
+// would say only "File exists" or "Not a directory".
+TEST_F(Meshshot, AnOutDirectoryInTheWaySaysWhatIsThere) {
+  fs::create_symlink("gone", dir / "dangling");
+  std::ofstream(dir / "file") << "x";
+  fs::create_symlink("file", dir / "to-file");
+  const struct {
+    std::string out, reason;
+  } cases[] = {
+      {"dangling", "it is a symbolic link to " + (dir / "gone").string() + ", which does not exist"},
+      {"dangling/shots", (dir / "dangling").string() + " is a symbolic link to " + (dir / "gone").string() +
+                             ", which does not exist"},
+      {"file", "it is a file, not a directory"},
+      {"file/shots", (dir / "file").string() + " is a file, not a directory"},
+      {"to-file", "it is a symbolic link to a file, not to a directory"},
+  };
+  for (const auto& c : cases) {
+    const Result r = run("--keys '\\n\\n\\nxE' --out '" + (dir / c.out).string() + "'");
+    EXPECT_EQ(r.status, 1) << c.out;
+    EXPECT_EQ(r.err, "meshshot: cannot create " + (dir / c.out).string() + ": " + c.reason + "\n");
+    EXPECT_EQ(r.out, "") << c.out;
+  }
+  EXPECT_FALSE(fs::exists(dir / "gone"));
+}
+
 TEST_F(Meshshot, HelpAndVersion) {
   const Result help = run("--help");
   EXPECT_EQ(help.status, 0);
