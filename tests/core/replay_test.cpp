@@ -34,11 +34,18 @@ TEST(LinkKeys, TakesTheKeysWithoutTheirDelaysAndRefusesBadOrOverlongScripts) {
   const std::vector<Key> keys = link_keys("8\\n\\w\\wx\\\\");
   EXPECT_EQ(keys, (std::vector<Key>{Key{'8'}, keys::enter, Key{'x'}, Key{'\\'}}));
   EXPECT_EQ(link_keys(std::string(longest_link_script, 'x')).size(), longest_link_script);
+  // A character beyond ASCII is one character, and no key, as typing it is none.
+  std::string accents;
+  for (std::size_t i = 0; i < longest_link_script; ++i) accents += "é";
+  EXPECT_TRUE(link_keys(accents).empty());
+  EXPECT_EQ(link_keys("7°0🙂\\n"), (std::vector<Key>{Key{'7'}, Key{'0'}, keys::enter}));
 
   const std::vector<std::pair<std::string, std::string>> refused{
       {"\\n\\q", "unknown escape \\q in the key script"},
+      {"\\n\\é", "unknown escape \\é in the key script"},
       {"12\\", "the key script ends in a lone backslash"},
       {std::string(longest_link_script + 1, 'x'), "the key script has 2001 characters, more than 2000"},
+      {accents + "x", "the key script has 2001 characters, more than 2000"},
   };
   for (const auto& [script, problem] : refused) {
     try {

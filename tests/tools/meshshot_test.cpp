@@ -318,7 +318,8 @@ TEST_F(Meshshot, ExitStatuses) {
       {"--keys a --keys-file /dev/null", "give the keys once, with --keys or --keys-file"},
       {"--keys '\\q'", "unknown escape \\q in the key script"},
       {"--keys 'a\\'", "the key script ends in a lone backslash"},
-      {"--keys \"$(printf 'a\\\\\\377')\"", "unknown escape: a backslash before the byte \\xff in the key script"},
+      {"--keys \"$(printf 'a\\\\\\377')\"", "unknown escape: a backslash before the byte 0xff (not UTF-8 text) in the key script"},
+      {"--keys 'a\\é'", "unknown escape \\é in the key script"},
       {"--out", "--out needs a value"},
       {"--keys-file /nonexistent/keys", "cannot read the keys file /nonexistent/keys: No such file or directory"},
       {"--shape round", "the shape is native or display, not round"},
@@ -380,7 +381,7 @@ TEST_F(Meshshot, BadKeysFilesAreRefusedBeforeTheRun) {
       {dir.string(), "", "cannot read the keys file " + dir.string() + ": Is a directory"},
       {"/proc/self/mem", "", "cannot read the keys file /proc/self/mem: Input/output error"},
       {"", "\n\n\nxR\n\\\x07",
-       "unknown escape: a backslash before the byte \\x07 on line 5 of the keys file " + file.string()},
+       "unknown escape: a backslash before the control character 0x07 on line 5 of the keys file " + file.string()},
       {"", "\n\\\r\n", "line 2 of the keys file " + file.string() + " ends in a lone backslash"},
       {"", "\n\\", "the keys file " + file.string() + " ends in a lone backslash"},
   };
