@@ -4,15 +4,15 @@
 #include <array>
 #include <string_view>
 
+#include "arith/evaluation.h"
 #include "console/canvas.h"
 #include "console/screen.h"
-#include "plot/evaluation.h"
-#include "plot/picture.h"
+#include "plot/demonstration.h"
 #include "program/entry.h"
 
 namespace mesh {
 
-// The arithmetic of a build: the preparation of the viewing angle and the drawing of the
+// The arithmetic of a variant: the preparation of the viewing angle and the drawing of the
 // pictures, both in one evaluation type, so that the two cannot disagree.
 struct Arithmetic {
   PrepareAngle prepare_angle;
@@ -20,9 +20,9 @@ struct Arithmetic {
 };
 
 template <class E>
-inline constexpr Arithmetic arithmetic_in{&plot::prepare_angle<E>, &plot::draw_picture<E, Canvas>};
+inline constexpr Arithmetic arithmetic_in{&plot::prepare_angle<E>, &plot::draw_demonstration<E, Canvas>};
 
-struct Build {
+struct Variant {
   std::string_view name;
   ScreenMode mode;
   PerDemonstration<EntryProfile> entry;
@@ -31,7 +31,7 @@ struct Build {
   Arithmetic arithmetic;
 };
 
-// The plot's input for demonstration `demo` of this build with these answers.
-plot::PlotInput plot_input(const Build& build, int demo, const SurfaceParameters& p);
+// The plot's input for demonstration `demo` of this variant with these answers.
+plot::PlotInput plot_input(const Variant& variant, int demo, const SurfaceParameters& p);
 
 }  // namespace mesh
