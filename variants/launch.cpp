@@ -74,7 +74,7 @@ int launch(const Variant& variant, int argc, char** argv, LaunchOptions options)
     return exit_status::exited;
   } catch (const ConsoleStop& stop) {
     // A closed window needs no word; an error report is on stderr already.
-    if (stop.status >= exit_status::signal_base) say(name, stop.report);
+    if (stop.status >= exit_status::signal_base) mesh::window::say_stopped(name, stop.report);
     return stop.status;
   } catch (const std::exception& e) {
     say(name, std::string("stopped by an internal error: ") + e.what());

@@ -74,7 +74,7 @@ WindowBackend::WindowBackend(const ScreenMode& mode, WindowOptions options)
       presenter_(mode, *this),
       keyboard_(*this, 0.001) {
   if (window_open) throw std::logic_error("only one window can be open at a time");
-  signals_ = std::make_unique<window::SignalWatch>();
+  signals_ = std::make_unique<window::SignalWatch>(title_);
   x11::take_errors(title_);
   choose_driver();
   if (SDL_Init(SDL_INIT_VIDEO) != 0) {
