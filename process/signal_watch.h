@@ -21,7 +21,8 @@ inline constexpr int stop_grace_ms = 500;
 
 class SignalWatch {
  public:
-  // `program` starts the stop's line.
+  // `program` starts the stop's line. Throws std::system_error when the watch cannot be started
+  // (no thread can be made: a limit on processes or on memory).
   explicit SignalWatch(std::string_view program);
   ~SignalWatch();
   SignalWatch(const SignalWatch&) = delete;

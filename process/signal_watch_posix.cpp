@@ -13,6 +13,7 @@
 #include <cstdlib>
 #include <mutex>
 #include <string>
+#include <system_error>
 #include <thread>
 
 #include "console/exit_status.h"
@@ -81,7 +82,12 @@ SignalWatch::SignalWatch(std::string_view program) : watch_(std::make_unique<Wat
   sigemptyset(&on_grace.sa_mask);
   sigaction(SIGALRM, &on_grace, nullptr);
   pthread_sigmask(SIG_BLOCK, &watch_->signals, &watch_->previous);
-  watch_->thread = std::thread([watch = watch_.get()] { watch->watch(); });
+  try {
+    watch_->thread = std::thread([watch = watch_.get()] { watch->watch(); });
+  } catch (const std::system_error& e) {
+    pthread_sigmask(SIG_SETMASK, &watch_->previous, nullptr);
+    throw std::system_error(e.code(), "cannot start a thread to hear the stop signals");
+  }
 }
 
 SignalWatch::~SignalWatch() {
