@@ -12,8 +12,12 @@ foreach(program IN LISTS mesh_programs)
     list(APPEND mesh_installed_files share/icons/hicolor/${size}x${size}/apps/${program}.png)
   endforeach()
 endforeach()
-# The web page, when the installation holds it (MESH_INSTALLS_WEB_PAGE; see CMakeLists.txt).
+# The web page, when the installation holds it (MESH_INSTALLS_WEB_PAGE), and lintian's overrides,
+# when there are any (MESH_INSTALLS_LINTIAN_OVERRIDES; see CMakeLists.txt).
 if(MESH_INSTALLS_WEB_PAGE)
-  list(APPEND mesh_installed_files share/mesh/mesh.html share/lintian/overrides/mesh)
+  list(APPEND mesh_installed_files share/mesh/mesh.html)
+endif()
+if(MESH_INSTALLS_LINTIAN_OVERRIDES)
+  list(APPEND mesh_installed_files share/lintian/overrides/mesh)
 endif()
 list(SORT mesh_installed_files)
