@@ -87,7 +87,7 @@ WindowBackend::WindowBackend(const ScreenMode& mode, WindowOptions options)
   check_display_shows(options.needs_whole_mode);
   if (options.icon != nullptr) set_icon(*options.icon);
   x11::watch(window_);
-  make_renderer();
+  make_painter();
   SDL_ShowWindow(window_);
   SDL_StartTextInput();
   window_open = true;
@@ -155,14 +155,14 @@ void WindowBackend::set_icon(const WindowIcon& icon) {
   SDL_FreeSurface(surface);
 }
 
-// The backend scales the screen itself, so the renderer only copies the picture into the
-// window. The plain software renderer starts in a few milliseconds, where a GPU context can take
-// a tenth of a second; the others are there for a desktop without it.
-void WindowBackend::make_renderer() {
-  renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
-  if (renderer_ == nullptr) renderer_ = SDL_CreateRenderer(window_, -1, 0);
-  if (renderer_ == nullptr)
-    fail("cannot draw in a window on the display, which shows " + shows_ + " (" + SDL_GetError() + ")");
+// The backend scales the screen itself, so the painter only copies the picture into the
+// window. SDL's plain software renderer starts in a few milliseconds, where a GPU context can
+// take a tenth of a second; the others are there for a desktop without it.
+void WindowBackend::make_painter() {
+  std::string failure;
+  painter_ = window::renderer_painter(window_, SDL_RENDERER_SOFTWARE, failure);
+  if (painter_ == nullptr) painter_ = window::renderer_painter(window_, 0, failure);
+  if (painter_ == nullptr) fail("cannot draw in a window on the display, which shows " + shows_ + " (" + failure + ")");
 }
 
 WindowBackend::~WindowBackend() { close_display(); }
@@ -204,16 +204,9 @@ double WindowBackend::elapsed() { return std::chrono::duration<double>(steady_cl
 
 // Takes the window off the screen; SDL stays open until the backend goes.
 void WindowBackend::destroy_window() {
-  drop_texture();
-  if (renderer_ != nullptr) SDL_DestroyRenderer(renderer_);
+  painter_.reset();
   if (window_ != nullptr) SDL_DestroyWindow(window_);
-  renderer_ = nullptr;
   window_ = nullptr;
-}
-
-void WindowBackend::drop_texture() {
-  if (texture_ != nullptr) SDL_DestroyTexture(texture_);
-  texture_ = nullptr;
 }
 
 void WindowBackend::end() {
@@ -299,7 +292,7 @@ void WindowBackend::handle(const SDL_Event& event) {
       break;
     case SDL_RENDER_TARGETS_RESET:
     case SDL_RENDER_DEVICE_RESET:
-      drop_texture();
+      if (painter_ != nullptr) painter_->drop_picture();
       redraw_all_ = true;
       break;
     case SDL_SYSWMEVENT:
