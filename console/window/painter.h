@@ -1,7 +1,8 @@
 #pragma once
-// Where the window's frames are made: SDL's renderer, with a texture that holds the picture. The
-// window backend hands it the picture as the presenter scales it and asks for frames; it does not
-// know the program's screen.
+// Where the window's frames are made: SDL's renderer, with a texture that holds the picture, or,
+// on an X11 display whose colours SDL has no renderer for (8-bit indexed colour, 30-bit colour),
+// an image that Xlib puts into the window itself (x11.h). The window backend hands either the
+// picture as the presenter scales it and asks for frames; neither knows the program's screen.
 #include <cstddef>
 #include <cstdint>
 #include <memory>

@@ -86,8 +86,8 @@ WindowBackend::WindowBackend(const ScreenMode& mode, WindowOptions options)
   open_hidden_window();
   check_display_shows(options.needs_whole_mode);
   if (options.icon != nullptr) set_icon(*options.icon);
-  x11::watch(window_);
   make_painter();
+  x11::watch(window_);  // the window as it stands now: a renderer may have made it again
   SDL_ShowWindow(window_);
   SDL_StartTextInput();
   window_open = true;
@@ -124,8 +124,15 @@ void WindowBackend::choose_driver() {
 void WindowBackend::open_hidden_window() {
   const auto [room_w, room_h] = usable_room();
   const auto [width, height] = window::default_window_size(room_w, room_h);
-  window_ = SDL_CreateWindow(title_.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height,
-                             SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI | SDL_WINDOW_HIDDEN);
+  const auto create = [&] {
+    return SDL_CreateWindow(title_.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height,
+                            SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI | SDL_WINDOW_HIDDEN);
+  };
+  window_ = create();
+  if (window_ != nullptr && x11::wants_screen_visual(window_)) {
+    SDL_DestroyWindow(window_);
+    window_ = create();
+  }
   if (window_ == nullptr) fail(std::string("cannot open a window: ") + SDL_GetError());
   SDL_SetWindowMinimumSize(window_, 160, 120);
 }
@@ -157,10 +164,14 @@ void WindowBackend::set_icon(const WindowIcon& icon) {
 
 // The backend scales the screen itself, so the painter only copies the picture into the
 // window. SDL's plain software renderer starts in a few milliseconds, where a GPU context can
-// take a tenth of a second; the others are there for a desktop without it.
+// take a tenth of a second; on an X11 display whose colours it cannot draw in (indexed colour,
+// where it draws all black, and 30-bit colour, which it refuses), Xlib puts the picture into the
+// window instead; SDL's other renderers are there for a desktop that has neither.
 void WindowBackend::make_painter() {
   std::string failure;
-  painter_ = window::renderer_painter(window_, SDL_RENDERER_SOFTWARE, failure);
+  if (x11::indexed_colour(window_)) painter_ = x11::image_painter(window_, mode_);
+  if (painter_ == nullptr) painter_ = window::renderer_painter(window_, SDL_RENDERER_SOFTWARE, failure);
+  if (painter_ == nullptr) painter_ = x11::image_painter(window_, mode_);
   if (painter_ == nullptr) painter_ = window::renderer_painter(window_, 0, failure);
   if (painter_ == nullptr) fail("cannot draw in a window on the display, which shows " + shows_ + " (" + failure + ")");
 }
