@@ -1,5 +1,5 @@
 # The files an installation holds, relative to its prefix; shared by the install and package checks.
-set(mesh_programs mesh200 mesh350 meshsolo)
+include(${CMAKE_CURRENT_LIST_DIR}/../variants/programs.cmake)  # mesh_programs
 # Each program's desktop entry and AppStream metadata are named by its reverse-DNS id.
 set(mesh_app_id_prefix io.github.meshauthors)
 set(mesh_icon_sizes 16 24 32 48 64 128 256)
