@@ -92,7 +92,9 @@ SignalWatch::SignalWatch(std::string_view program) : watch_(std::make_unique<Wat
 
 SignalWatch::~SignalWatch() {
   watch_->stopping = true;
-  pthread_kill(watch_->thread.native_handle(), SIGTERM);
+  // The watching thread waits for the stop signals, SIGTERM among them: one of them sent to it
+  // alone wakes it to see that it is stopping, and ends nothing.
+  pthread_kill(watch_->thread.native_handle(), SIGTERM);  // NOLINT(bugprone-bad-signal-to-kill-thread)
   watch_->thread.join();  // a watch held up waking a display that does not answer: the grace ends it
   disarm_grace();
   pthread_sigmask(SIG_SETMASK, &watch_->previous, nullptr);
