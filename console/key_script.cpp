@@ -32,7 +32,11 @@ std::string byte_text(unsigned char byte) {
 
 std::optional<ScriptedKey> KeyScriptReader::read(char c) {
   const auto byte = static_cast<unsigned char>(c);
-  if (bytes_to_come_ > 0 || byte >= 0x80) return read_beyond_ascii(byte);
+  if (bytes_to_come_ > 0) {
+    if ((byte & 0xC0) == 0x80) return go_on_character(byte);
+    break_off_character();  // and this byte is read afresh
+  }
+  if (byte >= 0x80) return begin_character(byte);
   if (in_escape_) return read_escape(c);
   if (c == '\\') {
     in_escape_ = true;
@@ -41,26 +45,7 @@ std::optional<ScriptedKey> KeyScriptReader::read(char c) {
   return ScriptedKey{Key{c}, delay_};
 }
 
-std::optional<ScriptedKey> KeyScriptReader::read_beyond_ascii(unsigned char byte) {
-  if (bytes_to_come_ > 0) {
-    if ((byte & 0xC0) == 0x80) {
-      character_ += static_cast<char>(byte);
-      if (--bytes_to_come_ > 0) return std::nullopt;
-      if (in_escape_) {
-        in_escape_ = false;
-        throw std::invalid_argument("unknown escape \\" + character_);
-      }
-      return std::nullopt;  // a whole character, and no key
-    }
-    // The character broke off: what came of it is no character, and this byte is read afresh.
-    bytes_to_come_ = 0;
-    if (in_escape_) {
-      in_escape_ = false;
-      unknown_escape("the byte " + byte_text(static_cast<unsigned char>(character_.front())) +
-                     " (not UTF-8 text)");
-    }
-    return read(static_cast<char>(byte));
-  }
+std::optional<ScriptedKey> KeyScriptReader::begin_character(unsigned char byte) {
   const int after = bytes_after(byte);
   if (after > 0) {
     character_.assign(1, static_cast<char>(byte));
@@ -71,7 +56,24 @@ std::optional<ScriptedKey> KeyScriptReader::read_beyond_ascii(unsigned char byte
     in_escape_ = false;
     unknown_escape("the byte " + byte_text(byte) + " (not UTF-8 text)");
   }
-  return std::nullopt;
+  return std::nullopt;  // a byte that is no character is no key either
+}
+
+std::optional<ScriptedKey> KeyScriptReader::go_on_character(unsigned char byte) {
+  character_ += static_cast<char>(byte);
+  if (--bytes_to_come_ > 0) return std::nullopt;
+  if (in_escape_) {
+    in_escape_ = false;
+    throw std::invalid_argument("unknown escape \\" + character_);
+  }
+  return std::nullopt;  // a whole character, and no key
+}
+
+void KeyScriptReader::break_off_character() {
+  bytes_to_come_ = 0;
+  if (!in_escape_) return;  // what came of it is no character
+  in_escape_ = false;
+  unknown_escape("the byte " + byte_text(static_cast<unsigned char>(character_.front())) + " (not UTF-8 text)");
 }
 
 std::optional<ScriptedKey> KeyScriptReader::read_escape(char c) {
@@ -126,8 +128,8 @@ std::string key_script_text(Key key) {
 
 std::vector<Key> link_keys(std::string_view script) {
   // The characters: every byte but those that go on a character of several.
-  const auto characters = static_cast<std::size_t>(
-      std::count_if(script.begin(), script.end(), [](char c) { return (static_cast<unsigned char>(c) & 0xC0) != 0x80; }));
+  const auto characters = static_cast<std::size_t>(std::count_if(
+      script.begin(), script.end(), [](char c) { return (static_cast<unsigned char>(c) & 0xC0) != 0x80; }));
   if (characters > longest_link_script)
     throw std::invalid_argument("the key script has " + std::to_string(characters) + " characters, more than " +
                                 std::to_string(longest_link_script));

@@ -37,8 +37,11 @@ class KeyScriptReader {
   int delay_seconds() const { return delay_; }
 
  private:
-  // The bytes of a character beyond ASCII are taken together, so that it is one character.
-  std::optional<ScriptedKey> read_beyond_ascii(unsigned char byte);
+  // The bytes of a character beyond ASCII are taken together, so that it is one character; one
+  // that breaks off before its last byte is none.
+  std::optional<ScriptedKey> begin_character(unsigned char byte);
+  std::optional<ScriptedKey> go_on_character(unsigned char byte);
+  void break_off_character();
   std::optional<ScriptedKey> read_escape(char c);
 
   bool in_escape_ = false;

@@ -123,9 +123,9 @@ void WindowBackend::choose_driver() {
 
 void WindowBackend::open_hidden_window() {
   const auto [room_w, room_h] = usable_room();
-  const auto [width, height] = window::default_window_size(room_w, room_h);
+  const std::pair<int, int> size = window::default_window_size(room_w, room_h);
   const auto create = [&] {
-    return SDL_CreateWindow(title_.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height,
+    return SDL_CreateWindow(title_.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, size.first, size.second,
                             SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI | SDL_WINDOW_HIDDEN);
   };
   window_ = create();

@@ -77,7 +77,8 @@ class ImagePainter final : public window::Painter {
 
   ~ImagePainter() override {
     drop_picture();
-    if (!allocated_.empty()) XFreeColors(display_, colormap_, allocated_.data(), static_cast<int>(allocated_.size()), 0);
+    if (!allocated_.empty())
+      XFreeColors(display_, colormap_, allocated_.data(), static_cast<int>(allocated_.size()), 0);
     XFreeGC(display_, gc_);
   }
   ImagePainter(const ImagePainter&) = delete;
@@ -162,8 +163,8 @@ class ImagePainter final : public window::Painter {
       const std::uint32_t colour = xrgb_of(pixel_of(xrgb(ink)));
       for (int y = std::max(0, bar->y); y < std::min(image.height, bar->y + bar->height); ++y)
         for (int x = std::max(0, bar->x); x < std::min(image.width, bar->x + bar->width); ++x)
-          image.pixels[static_cast<std::size_t>(y) * static_cast<std::size_t>(image.width) + static_cast<std::size_t>(x)] =
-              colour;
+          image.pixels[static_cast<std::size_t>(y) * static_cast<std::size_t>(image.width) +
+                       static_cast<std::size_t>(x)] = colour;
     }
     return image;
   }
@@ -268,7 +269,8 @@ std::unique_ptr<window::Painter> image_painter(SDL_Window* window, const ScreenM
   SDL_VERSION(&info.version);
   if (SDL_GetWindowWMInfo(window, &info) != SDL_TRUE || info.subsystem != SDL_SYSWM_X11) return nullptr;
   XWindowAttributes attributes{};
-  if (XGetWindowAttributes(info.info.x11.display, info.info.x11.window, &attributes) == 0 || attributes.visual == nullptr)
+  if (XGetWindowAttributes(info.info.x11.display, info.info.x11.window, &attributes) == 0 ||
+      attributes.visual == nullptr)
     return nullptr;
   return std::make_unique<ImagePainter>(window, info.info.x11.display, info.info.x11.window, attributes,
                                         palette(mode.colours));
