@@ -21,10 +21,6 @@
   const again = document.getElementById('again');
   const sound = document.getElementById('sound');
 
-  function programConsole() {
-    return (mesh.module && mesh.module.meshConsole) || null;
-  }
-
   // Settings the browser remembers; a browser that keeps nothing (a private window, a page from
   // a file in some browsers) only forgets them.
   mesh.remembered = (name) => {
@@ -50,7 +46,7 @@
       if (key === null) continue;
       if (!mesh.type(key, gesture)) break;
       ++taken;
-      const c = programConsole();
+      const c = mesh.console();
       if (c && c.full()) break;
     }
     return taken;
@@ -112,7 +108,7 @@
   let restartAfterReport = false;
 
   function modeNow() {
-    const c = programConsole();
+    const c = mesh.console();
     if (!c) return 'loading';
     if (mesh.status !== null || c.state === 'ended') return 'ended';
     if (c.state === 'report') return 'report';
@@ -213,7 +209,7 @@
 
   // The first tap on the screen starts the sound, as the first key does.
   screenArea.addEventListener('click', (event) => {
-    const c = programConsole();
+    const c = mesh.console();
     if (event.isTrusted && c) c.startSound();
   });
 

@@ -12,10 +12,6 @@ namespace mesh {
 
 using std::chrono::steady_clock;
 
-namespace {
-constexpr auto refresh_interval = std::chrono::milliseconds(25);  // 40 times a second while drawing
-}  // namespace
-
 // While a picture is drawn the console shows the screen every few hundred pixels: the window is
 // brought up to date every refresh interval, or less often where that takes long (a large full
 // screen), so that it never takes more than a fifth of the time; keys and a closed window are
@@ -103,7 +99,7 @@ void WindowBackend::present() {
   if (!presenter_.present(*screen_, cursor_) && !redraw_all_) return;
   redraw_all_ = false;
   painter_->draw(presenter_.placement(), bar(), ink_);
-  refresh_ = std::max<steady_clock::duration>(refresh_interval, 5 * (steady_clock::now() - start));
+  refresh_ = std::max<steady_clock::duration>(shortest_refresh, 5 * (steady_clock::now() - start));
 }
 
 DisplayImage WindowBackend::shown_image() {
