@@ -75,6 +75,26 @@ TEST(ReplayBackend, SkippedPausesRunTheClockAheadUntilTheLastReplayedKey) {
   EXPECT_EQ(replay.next_key(0.0f), Key{'t'});
 }
 
+// The clock run ahead by skipped pauses starts again from 0 at midnight, as the real one does:
+// a wait for the clock to reach a reading then ends as it would (it reads less than at its start).
+TEST(ReplayBackend, TheClockRunAheadPassesMidnight) {
+  OffscreenBackend typed(parse_key_script("t"), 86399.0);  // tick 1572461, 19 before midnight
+  ReplayBackend replay(typed, {Key{'a'}});
+  const float before = replay.clock();
+  EXPECT_EQ(before, clock_reading(1572461));
+  replay.pause(0.5f);  // 9.1 ticks: 10
+  EXPECT_EQ(replay.clock(), clock_reading(1572471));
+  replay.pause(1.5f);  // 28 more: 19 up to midnight and 19 after it
+  EXPECT_EQ(replay.clock(), clock_reading(19));
+  EXPECT_LT(replay.clock(), before);
+  replay.pause(86400.0f);  // a whole day comes round to the same reading
+  EXPECT_EQ(replay.clock(), clock_reading(19));
+  EXPECT_EQ(typed.elapsed_ticks(), 0);  // the clock behind never moved
+
+  EXPECT_EQ(replay.next_key(0.0f), Key{'a'});
+  EXPECT_EQ(replay.clock(), before);  // the real clock again, where it stood
+}
+
 // The screens at each choice prompt, the tones sounded by then, and the time the typed keys'
 // backend had waited.
 struct Choices : RunObserver {
