@@ -34,11 +34,18 @@ TEST(LinkKeys, TakesTheKeysWithoutTheirDelaysAndRefusesBadOrOverlongScripts) {
   const std::vector<Key> keys = link_keys("8\\n\\w\\wx\\\\");
   EXPECT_EQ(keys, (std::vector<Key>{Key{'8'}, keys::enter, Key{'x'}, Key{'\\'}}));
   EXPECT_EQ(link_keys(std::string(longest_link_script, 'x')).size(), longest_link_script);
+  // A character beyond ASCII is one character, and no key, as typing it is none.
+  std::string accents;
+  for (std::size_t i = 0; i < longest_link_script; ++i) accents += "é";
+  EXPECT_TRUE(link_keys(accents).empty());
+  EXPECT_EQ(link_keys("7°0🙂\\n"), (std::vector<Key>{Key{'7'}, Key{'0'}, keys::enter}));
 
   const std::vector<std::pair<std::string, std::string>> refused{
       {"\\n\\q", "unknown escape \\q in the key script"},
+      {"\\n\\é", "unknown escape \\é in the key script"},
       {"12\\", "the key script ends in a lone backslash"},
       {std::string(longest_link_script + 1, 'x'), "the key script has 2001 characters, more than 2000"},
+      {accents + "x", "the key script has 2001 characters, more than 2000"},
   };
   for (const auto& [script, problem] : refused) {
     try {
@@ -58,13 +65,13 @@ TEST(ReplayBackend, SkippedPausesRunTheClockAheadUntilTheLastReplayedKey) {
   EXPECT_EQ(typed.elapsed_ticks(), 0);
   EXPECT_EQ(replay.clock(), clock_reading(43200 * 182 / 10 + 28));
   replay.tone(1000, 2);
-  EXPECT_TRUE(typed.tones().empty());
+  EXPECT_EQ(typed.tone_count(), 0u);
 
   EXPECT_EQ(replay.next_key(0.0f), Key{'a'});
   EXPECT_FALSE(replay.replaying());
   EXPECT_EQ(replay.clock(), typed.clock());  // the real clock again
   replay.tone(1000, 2);
-  EXPECT_EQ(typed.tones().size(), 1u);
+  EXPECT_EQ(typed.tone_count(), 1u);
   EXPECT_EQ(replay.next_key(0.0f), Key{'t'});
 }
 
@@ -94,7 +101,7 @@ struct Choices : RunObserver {
   Choices(const Console& on, const OffscreenBackend& keys) : console(on), backend(keys) {}
   void choice_shown(int) override {
     screens.push_back(console.screen().pixels());
-    tones.push_back(backend.tones().size());
+    tones.push_back(backend.tone_count());
     waited_ticks.push_back(backend.elapsed_ticks());
   }
   const Console& console;
