@@ -5,6 +5,7 @@
 // the paired pixels mirror it about the centre column, and a last pass draws the centre column.
 #include <utility>
 
+#include "plot/heights.h"
 #include "plot/point_plot.h"
 
 namespace mesh::plot {
@@ -51,9 +52,9 @@ void diagonal_mesh_plot(const Surface& surface, MeshDomain domain, const PlotInp
             const float sigma = p == 1 ? -1.0f : 1.0f;
             const float o = b == 0 ? store(V(sigma) * (V(d) - c) * s) : store(V(sigma) * c * s);
             ys[point] = store(V(static_cast<float>(e)) * 0.5 + o + (-3.75));
-            zs[point] = surface(x, ys[point]);
           }
         }
+        heights(surface, mesh_column_points, [&](int point) { return std::pair{x, ys[point]}; }, zs);
         // The points the domain keeps go into the store from index 16 downwards, and are
         // plotted in that order; the mirror replay then reads them back with y negated.
         int n = mesh_column_points;
@@ -76,10 +77,8 @@ void diagonal_mesh_plot(const Surface& surface, MeshDomain domain, const PlotInp
   plot.start_pass();
   float ts[mesh_centre_points], zs[mesh_centre_points];
   int count = 0;
-  for (float t = -4.0f; t <= 4.0f; t = store(V(t) + 0.5), ++count) {
-    ts[count] = t;
-    zs[count] = surface(0.0f, t);
-  }
+  for (float t = -4.0f; t <= 4.0f; t = store(V(t) + 0.5), ++count) ts[count] = t;
+  heights(surface, count, [&](int k) { return std::pair{0.0f, ts[k]}; }, zs);
   plot.paired_run(0.0f, count, [&](int k) { return std::pair{ts[k], zs[k]}; });
 }
 

@@ -5,6 +5,7 @@
 // mirror store keeps for the far half, and every point is also set at the mirrored screen column.
 #include <utility>
 
+#include "plot/heights.h"
 #include "plot/point_plot.h"
 
 namespace mesh::plot {
@@ -35,12 +36,14 @@ void disc_grid_plot(const Surface& surface, Domain domain, const PlotInput& in, 
     // and read entries some earlier column left behind).
     const float n = domain == Domain::disc ? store(floor(sqrt(16 - V(x) * x) * l)) : store(floor(V(l) * 4));
 
-    int count = 0;  // near half, from the near edge to the centre line
+    int count = 0;  // near half, from the near edge to the centre line, the heights found together
+    int entries[half_column_points];
     for (float i = store(-V(n)); i <= 0.0f; i = store(V(i) + 1), ++count) {
       ys[count] = store(V(i) / l);
-      zs[count] = surface(x, ys[count]);
-      stores.mirror[mirror_entry(-i)] = zs[count];
+      entries[count] = mirror_entry(-i);
     }
+    heights(surface, count, [&](int k) { return std::pair{x, ys[k]}; }, zs);
+    for (int k = 0; k < count; ++k) stores.mirror[entries[k]] = zs[k];
     plot.paired_run(h, count, points);
 
     count = 0;  // far half, from the centre line to the far edge, with the stored heights

@@ -5,6 +5,7 @@
 // the origin into the mirrored column on the right of the centre.
 #include <utility>
 
+#include "plot/heights.h"
 #include "plot/point_plot.h"
 
 namespace mesh::plot {
@@ -37,13 +38,14 @@ void oblique_sweep_plot(const Surface& surface, const PlotInput& in, Stores& sto
       m = store(V(l) * 8);
     }
 
-    int stored = 0;  // forward pass, from y = −4 towards y = 4
+    int stored = 0;  // forward pass, from y = −4 towards y = 4, the heights found together
+    float xs[sweep_line_points];
     for (float i = 0.0f; i <= m; i = store(V(i) + 1), ++stored) {
       const float w = store(V(i) / l);
-      const float x = store(V(x0) - V(w) / 4);
+      xs[stored] = store(V(x0) - V(w) / 4);
       stores.point_y[stored] = store(V(w) - 4);
-      stores.point_z[stored] = surface(x, stores.point_y[stored]);
     }
+    heights(surface, stored, [&](int e) { return std::pair{xs[e], stores.point_y[e]}; }, stores.point_z);
     plot.single_run(h, stored, [&](int e) { return std::pair{stores.point_y[e], stores.point_z[e]}; });
 
     // Mirror replay: the same points reflected through the origin, into the mirrored column.

@@ -6,6 +6,7 @@
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <utility>
 
 #include "plot/demonstration.h"
@@ -92,11 +93,21 @@ void with_demonstration(int demo, F&& f) {
   }(std::make_index_sequence<demonstration_count>());
 }
 
+// How a drawing finds its heights: each once for its stored radius, as the programs do, or at
+// every point anew (for the tests and the benchmarks, which set the two side by side).
+enum class Heights { once_per_radius, at_every_point };
+
 // Draws demonstration `demo` on the sink, which takes set_pixel(column, row, colour).
-template <class E, class Sink>
+template <class E, class Sink, Heights H = Heights::once_per_radius>
 void draw_demonstration(int demo, const plot::PlotInput& in, plot::Stores& stores, Sink& sink) {
   with_demonstration<E>(demo, [&](const auto& surface, const auto& plot) {
-    plot.template draw<E>(surface, in, stores, sink);
+    if constexpr (H == Heights::once_per_radius) {
+      plot::picture_heights.clear();
+      using Surface = std::remove_cvref_t<decltype(surface)>;
+      plot.template draw<E>(plot::OncePerRadius<Surface>{surface, plot::picture_heights}, in, stores, sink);
+    } else {
+      plot.template draw<E>(surface, in, stores, sink);
+    }
   });
 }
 

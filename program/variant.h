@@ -20,8 +20,8 @@ struct Arithmetic {
   void (*draw)(int demo, const plot::PlotInput& input, plot::Stores& stores, Canvas& canvas);
 };
 
-template <class E>
-inline constexpr Arithmetic arithmetic_in{&plot::prepare_angle<E>, &draw_demonstration<E, Canvas>};
+template <class E, Heights H = Heights::once_per_radius>
+inline constexpr Arithmetic arithmetic_in{&plot::prepare_angle<E>, &draw_demonstration<E, Canvas, H>};
 
 struct Variant {
   std::string_view name;
