@@ -3,6 +3,7 @@
 // column from the left edge x = −4 to the centre x = 0. Each grid column runs from the near edge
 // to the far edge; the surface is evaluated only for its near half (y ≤ 0), whose heights the
 // mirror store keeps for the far half, and every point is also set at the mirrored screen column.
+#include <cmath>
 #include <utility>
 
 #include "plot/heights.h"
@@ -24,6 +25,14 @@ void disc_grid_plot(const Surface& surface, Domain domain, const PlotInput& in, 
   PointPlot<E, Sink> plot(in, sink);
   float ys[half_column_points], zs[half_column_points];  // the points of one half of a grid column
   const auto points = [&](int k) { return std::pair{ys[k], zs[k]}; };
+  // The depths i/l of the steps i = 0 to n, the same in every grid column, worked out once. A step
+  // below zero has the negated depth: (−i)/l is −(i/l) exactly, −0 included.
+  float depths[half_column_points];
+  for (int k = 0; k < half_column_points; ++k) depths[k] = store(V(static_cast<float>(k)) / l);
+  const auto depth = [&](float i) {
+    const float d = depths[static_cast<int>(std::fabs(i))];
+    return std::signbit(i) ? -d : d;
+  };
 
   for (float j = store(-(V(dots) * 4)); j <= 0.0f; j = store(V(j) + 1)) {
     plot.start_pass();
@@ -39,7 +48,7 @@ void disc_grid_plot(const Surface& surface, Domain domain, const PlotInput& in, 
     int count = 0;  // near half, from the near edge to the centre line, the heights found together
     int entries[half_column_points];
     for (float i = store(-V(n)); i <= 0.0f; i = store(V(i) + 1), ++count) {
-      ys[count] = store(V(i) / l);
+      ys[count] = depth(i);
       entries[count] = mirror_entry(-i);
     }
     heights(surface, count, [&](int k) { return std::pair{x, ys[k]}; }, zs);
@@ -49,7 +58,7 @@ void disc_grid_plot(const Surface& surface, Domain domain, const PlotInput& in, 
     count = 0;  // far half, from the centre line to the far edge, with the stored heights
     for (float i = 0.0f; i <= n; i = store(V(i) + 1), ++count) {
       zs[count] = stores.mirror[mirror_entry(i)];
-      ys[count] = store(V(i) / l);
+      ys[count] = depth(i);
     }
     plot.paired_run(h, count, points);
   }

@@ -24,6 +24,13 @@ void oblique_sweep_plot(const Surface& surface, const PlotInput& in, Stores& sto
   const float d = in.dot_density;
   PointPlot<E, Sink> plot(in, sink);
 
+  // The steps along a sweep line, the same on every line, worked out once: i/l and i/l − 4.
+  float steps[sweep_line_points], depths[sweep_line_points];
+  for (int i = 0; i < sweep_line_points; ++i) {
+    steps[i] = store(V(static_cast<float>(i)) / l);
+    depths[i] = store(V(steps[i]) - 4);
+  }
+
   const float last_column = store(V(d) * 5);
   for (float k = 0.0f; k <= last_column; k = store(V(k) + 1)) {
     plot.start_pass();
@@ -41,9 +48,8 @@ void oblique_sweep_plot(const Surface& surface, const PlotInput& in, Stores& sto
     int stored = 0;  // forward pass, from y = −4 towards y = 4, the heights found together
     float xs[sweep_line_points];
     for (float i = 0.0f; i <= m; i = store(V(i) + 1), ++stored) {
-      const float w = store(V(i) / l);
-      xs[stored] = store(V(x0) - V(w) / 4);
-      stores.point_y[stored] = store(V(w) - 4);
+      xs[stored] = store(V(x0) - V(steps[stored]) / 4);
+      stores.point_y[stored] = depths[stored];
     }
     heights(surface, stored, [&](int e) { return std::pair{xs[e], stores.point_y[e]}; }, stores.point_z);
     plot.single_run(h, stored, [&](int e) { return std::pair{stores.point_y[e], stores.point_z[e]}; });
