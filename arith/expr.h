@@ -14,6 +14,8 @@
 #include <cmath>
 #include <type_traits>
 
+#include "arith/quick_cos.h"
+
 namespace mesh::plot {
 
 // An evaluation type whose expressions build nodes of their own instead (FastExtended,
@@ -90,11 +92,28 @@ MESH_INLINE Expr<E> operator-(Expr<E> a) {
   return Expr<E>::raw(-a.v);
 }
 
-// Functions. With E = float each result is the float nearest to the true value (the functions are
-// evaluated in double and rounded once); with E = long double they keep the extended precision.
+// The float nearest the C library's double cos of v, as quick_cos finds it where it can tell:
+// every value within its own bound and the library's (4 ulp, 2^-51 where |cos| <= 1) of it,
+// with room for the rounding of the ends, rounds to the same float (and that float is no zero,
+// whose sign the two could disagree on).
+MESH_INLINE float float_cos(float v) {
+  const double x = v;
+  if (std::fabs(x) <= quick_cos_largest) {
+    const double c = quick_cos(x);
+    const auto f = static_cast<float>(c);
+    constexpr double reach = 0x1p-48;  // 2^-49 + 2^-51 + the ends' rounding (2^-53)
+    if (static_cast<float>(c - reach) == f && static_cast<float>(c + reach) == f && f != 0) [[likely]]
+      return f;
+  }
+  return static_cast<float>(std::cos(x));
+}
+
+// Functions. With E = float each result is the C library's double function rounded to float once
+// (cos found by quick_cos where it can tell); with E = long double they keep the extended
+// precision.
 template <class E>
 MESH_INLINE E evaluate_cos(E v) {
-  if constexpr (std::is_same_v<E, float>) return static_cast<float>(std::cos(static_cast<double>(v)));
+  if constexpr (std::is_same_v<E, float>) return float_cos(v);
   else if constexpr (std::is_floating_point_v<E>) return std::cos(v);
   else return cos(v);
 }

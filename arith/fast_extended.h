@@ -15,9 +15,10 @@
 //   - cos, sin, exp: the C library's double and extended functions are each taken to be within
 //     4 ulp of the true value (the GNU C library lists at most 1 ulp for them on x86-64, the
 //     browser's library is within 1 ulp as well), and the inputs' distance carried through the
-//     function (cos and sin move by at most the distance, exp by its value times the distance).
-//     Arguments beyond ±2^16 (cos, sin) or ±512 (exp) are not bounded at all: the program's own
-//     stay far inside, and a huge argument is decided by the extended arithmetic;
+//     function (cos and sin move by at most the distance, exp by its value times the distance);
+//     cos in double is quick_cos up to ±64 (arith/quick_cos.h), within quick_cos_error of the
+//     true value. Arguments beyond ±2^16 (cos, sin) or ±512 (exp) are not bounded at all: the
+//     program's own stay far inside, and a huge argument is decided by the extended arithmetic;
 //   - floor: exact, e == 0, when the whole interval v ± e lies above the same whole number;
 //     otherwise unbounded.
 // The bound's own arithmetic is in double too: sums and products of values that are not
@@ -190,8 +191,11 @@ MESH_INLINE Approx cosine(Approx a) {
   if constexpr (exact) {
     if (a.exact && a.v == 0) return exact_value(1, true);
   }
-  const double c = std::cos(a.v);
-  const double own = std::fabs(c) * function_error + below_normal;
+  // Within quick_cos_error of cos v where quick_cos takes it, and the extended function within
+  // 4 ulp of the true value (which function_error covers).
+  const bool quick = std::fabs(a.v) <= quick_cos_largest;
+  const double c = quick ? quick_cos(a.v) : std::cos(a.v);
+  const double own = std::fabs(c) * function_error + (quick ? quick_cos_error : 0) + below_normal;
   return {c, a.exact ? own : a.e + own};
 }
 
