@@ -97,7 +97,7 @@ MESH_INLINE Expr<E> operator-(Expr<E> a) {
 // with room for the rounding of the ends, rounds to the same float (and that float is no zero,
 // whose sign the two could disagree on).
 MESH_INLINE float float_cos(float v) {
-  const double x = v;
+  const auto x = static_cast<double>(v);
   if (std::fabs(x) <= quick_cos_largest) {
     const double c = quick_cos(x);
     const auto f = static_cast<float>(c);

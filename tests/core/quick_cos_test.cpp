@@ -25,7 +25,7 @@ std::vector<double> hard_arguments() {
     double below = centre, above = centre;
     float fbelow = f, fabove = f;
     for (int step = 0; step < 40; ++step) {
-      xs.insert(xs.end(), {below, above, fbelow, fabove});
+      xs.insert(xs.end(), {below, above, static_cast<double>(fbelow), static_cast<double>(fabove)});
       below = std::nextafter(below, -100.0);
       above = std::nextafter(above, 100.0);
       fbelow = std::nextafter(fbelow, -100.0f);
@@ -47,7 +47,7 @@ TEST(QuickCos, WithinItsBoundOfTheTrueCosine) {
   std::uniform_real_distribution<double> anywhere(-quick_cos_largest, quick_cos_largest);
   for (int i = 0; i < 100000; ++i) {
     xs.push_back(anywhere(random));
-    xs.push_back(static_cast<float>(anywhere(random)));  // as the plots' arguments are
+    xs.push_back(static_cast<double>(static_cast<float>(anywhere(random))));  // as the plots' arguments are
   }
   mpfr_t x, c, d;
   mpfr_inits2(160, x, c, d, static_cast<mpfr_ptr>(nullptr));
