@@ -96,21 +96,48 @@ std::pair<int, int> ScreenScaler::picture_rows(int first_row, int last_row) cons
   return {first, std::min(last, picture_height_)};
 }
 
+std::pair<int, int> ScreenScaler::picture_columns(int first_column, int last_column) const {
+  first_column = std::clamp(first_column, 0, screen_width_);
+  last_column = std::clamp(last_column, first_column, screen_width_);
+  if (first_column == last_column) return {0, 0};
+  const std::int64_t S = screen_width_;
+  const std::int64_t P = picture_width_;
+  const auto first = static_cast<int>(first_column * P / S);
+  const auto last = static_cast<int>((last_column * P + S - 1) / S);
+  return {first, std::min(last, picture_width_)};
+}
+
 void ScreenScaler::scale(std::span<const std::uint8_t> pixels, int first, int last, std::uint32_t* out,
                          std::size_t pitch) {
   first = std::clamp(first, 0, picture_height_);
   last = std::clamp(last, first, picture_height_);
-  if (first == last) return;
+  scale(pixels, PictureRect{0, first, picture_width_, last - first}, out, pitch);
+}
+
+void ScreenScaler::scale(std::span<const std::uint8_t> pixels, PictureRect area, std::uint32_t* out,
+                         std::size_t pitch) {
+  const int left = area.x;
+  const int right = area.x + area.width;
+  const int first = area.y;
+  const int last = area.y + area.height;
+  if (left < 0 || first < 0 || right > picture_width_ || last > picture_height_)
+    throw std::invalid_argument("the area is not inside the picture");
+  if (left >= right || first >= last) return;
   if (pixels.size() != static_cast<std::size_t>(screen_width_) * static_cast<std::size_t>(screen_height_))
     throw std::invalid_argument("the pixels are not those of the scaler's screen");
 
-  // First across: the screen rows that these picture rows need, each scaled to the picture width,
-  // with the weighted sums of the channels and also as finished colours. A screen row the same as
-  // the one before it (the black of a picture, mostly) is the same row across.
+  // First across: the screen rows that these picture rows need, the part of each that the area's
+  // columns need, scaled to the area's width, with the weighted sums of the channels and also as
+  // finished colours. A screen row the same there as the one before it (the black of a picture,
+  // mostly) is the same row across.
   const int source_first = rows_.first[static_cast<std::size_t>(first)];
   const int source_last = rows_.first[static_cast<std::size_t>(last - 1)] + rows_.count[static_cast<std::size_t>(last - 1)];
-  const auto width = static_cast<std::size_t>(picture_width_);
+  const int source_left = columns_.first[static_cast<std::size_t>(left)];
+  const int source_right =
+      columns_.first[static_cast<std::size_t>(right - 1)] + columns_.count[static_cast<std::size_t>(right - 1)];
+  const auto width = static_cast<std::size_t>(right - left);
   const auto screen_width = static_cast<std::size_t>(screen_width_);
+  const auto source_width = static_cast<std::size_t>(source_right - source_left);
   const auto source_rows = static_cast<std::size_t>(source_last - source_first);
   across_.resize(source_rows * width * 3);
   across_colours_.resize(source_rows * width);
@@ -120,15 +147,16 @@ void ScreenScaler::scale(std::span<const std::uint8_t> pixels, int first, int la
     const std::uint8_t* line = &pixels[static_cast<std::size_t>(s) * screen_width];
     std::uint16_t* to = &across_[i * width * 3];
     std::uint32_t* colours = &across_colours_[i * width];
-    if (i > 0 && std::memcmp(line, line - screen_width, screen_width) == 0) {
+    if (i > 0 && std::memcmp(line + source_left, line + source_left - screen_width, source_width) == 0) {
       same_as_before_[i] = 1;
       std::copy_n(to - width * 3, width * 3, to);
       std::copy_n(colours - width, width, colours);
       continue;
     }
     for (std::size_t x = 0; x < width; ++x) {
-      const std::uint8_t* from = line + columns_.first[x];
-      const int count = columns_.count[x];
+      const auto column = static_cast<std::size_t>(left) + x;
+      const std::uint8_t* from = line + columns_.first[column];
+      const int count = columns_.count[column];
       if (count == 1) {  // wholly inside one screen pixel
         const auto& c = channels_[from[0]];
         to[3 * x] = static_cast<std::uint16_t>(c[0] * weight_one);
@@ -137,7 +165,7 @@ void ScreenScaler::scale(std::span<const std::uint8_t> pixels, int first, int la
         colours[x] = solid_[from[0]];
         continue;
       }
-      const std::uint32_t* w = &columns_.weights[columns_.offset[x]];
+      const std::uint32_t* w = &columns_.weights[columns_.offset[column]];
       std::uint32_t r = 0, g = 0, b = 0;
       for (int k = 0; k < count; ++k) {
         const auto& c = channels_[from[k]];
@@ -183,27 +211,62 @@ void ScreenScaler::scale(std::span<const std::uint8_t> pixels, int first, int la
   }
 }
 
-std::pair<int, int> ShownPixels::update(const Screen& screen) {
+std::span<const PictureRect> ShownPixels::update(const Screen& screen) {
   const std::vector<std::uint8_t>& pixels = screen.pixels();
+  const int width = screen.width();
+  const int height = screen.height();
+  changed_.clear();
   if (pixels_.size() != pixels.size()) {
     pixels_ = pixels;
-    return {0, screen.height()};
+    if (width > 0 && height > 0) changed_.push_back({0, 0, width, height});
+    return changed_;
   }
-  const auto row_bytes = static_cast<std::size_t>(screen.width());
-  int first = screen.height();
-  int last = 0;
-  for (int row = 0; row < screen.height(); ++row) {
-    const std::size_t at = static_cast<std::size_t>(row) * row_bytes;
-    if (std::memcmp(&pixels[at], &pixels_[at], row_bytes) != 0) {
-      first = std::min(first, row);
-      last = row + 1;
+  const auto row_bytes = static_cast<std::size_t>(width);
+  const int tiles = (width + tile_width - 1) / tile_width;
+  open_.clear();
+  for (int top = 0; top < height; top += tile_height) {
+    const int bottom = std::min(height, top + tile_height);
+    tiles_.assign(static_cast<std::size_t>(tiles), 0);
+    bool changed = false;
+    for (int y = top; y < bottom; ++y) {
+      const std::uint8_t* now = &pixels[static_cast<std::size_t>(y) * row_bytes];
+      std::uint8_t* shown = &pixels_[static_cast<std::size_t>(y) * row_bytes];
+      if (std::memcmp(now, shown, row_bytes) == 0) continue;
+      for (int t = 0; t < tiles; ++t) {
+        const auto x = static_cast<std::size_t>(t * tile_width);
+        const std::size_t n = std::min<std::size_t>(tile_width, row_bytes - x);
+        if (std::memcmp(now + x, shown + x, n) != 0) tiles_[static_cast<std::size_t>(t)] = 1;
+      }
+      std::memcpy(shown, now, row_bytes);
+      changed = true;
     }
+    // The runs of changed tiles, each joined to a rectangle of the same columns that reaches
+    // down to this band, or a rectangle of its own.
+    still_open_.clear();
+    for (int t = 0; changed && t < tiles;) {
+      if (tiles_[static_cast<std::size_t>(t)] == 0) {
+        ++t;
+        continue;
+      }
+      int end = t;
+      while (end < tiles && tiles_[static_cast<std::size_t>(end)] != 0) ++end;
+      const int x = t * tile_width;
+      const int w = std::min(width, end * tile_width) - x;
+      const auto above = std::find_if(open_.begin(), open_.end(), [&](std::size_t i) {
+        return changed_[i].x == x && changed_[i].width == w;
+      });
+      if (above != open_.end()) {
+        changed_[*above].height = bottom - changed_[*above].y;
+        still_open_.push_back(*above);
+      } else {
+        still_open_.push_back(changed_.size());
+        changed_.push_back({x, top, w, bottom - top});
+      }
+      t = end;
+    }
+    std::swap(open_, still_open_);
   }
-  if (first >= last) return {0, 0};
-  std::copy(pixels.begin() + static_cast<std::ptrdiff_t>(static_cast<std::size_t>(first) * row_bytes),
-            pixels.begin() + static_cast<std::ptrdiff_t>(static_cast<std::size_t>(last) * row_bytes),
-            pixels_.begin() + static_cast<std::ptrdiff_t>(static_cast<std::size_t>(first) * row_bytes));
-  return {first, last};
+  return changed_;
 }
 
 DisplayCamera::DisplayCamera(const ScreenMode& mode, int output_width, int output_height) {

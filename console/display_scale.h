@@ -48,12 +48,17 @@ class ScreenScaler {
   ScreenScaler(int screen_width, int screen_height, int picture_width, int picture_height,
                std::span<const Rgb> palette);
 
-  // The picture rows [first, last) to which the screen rows [first_row, last_row) contribute.
+  // The picture rows [first, last) to which the screen rows [first_row, last_row) contribute, and
+  // the same of columns.
   std::pair<int, int> picture_rows(int first_row, int last_row) const;
+  std::pair<int, int> picture_columns(int first_column, int last_column) const;
 
   // Writes the picture rows [first, last) of the screen's `pixels` (colour numbers, row by row):
   // picture row r goes to out + (r - first) * pitch.
   void scale(std::span<const std::uint8_t> pixels, int first, int last, std::uint32_t* out, std::size_t pitch);
+  // Writes the rectangle `area` of the picture (inside it): its pixel (x, y) goes to
+  // out + (y - area.y) * pitch + (x - area.x).
+  void scale(std::span<const std::uint8_t> pixels, PictureRect area, std::uint32_t* out, std::size_t pitch);
 
  private:
   // For each output index, the source indices [first, first + count) and their weights, which
@@ -77,17 +82,27 @@ class ScreenScaler {
 };
 
 // What a display has of the screen: a copy of the pixels it shows, so that it can scale again
-// only the rows that changed.
+// only the parts that changed.
 class ShownPixels {
  public:
-  // The screen rows [first, last) that differ from what is shown (all of them after forget()),
-  // none when first == last; what is shown is the screen's from now on.
-  std::pair<int, int> update(const Screen& screen);
-  // The display has lost what it showed (a new size, an uncovered window): all rows are new.
+  // The screen is compared in tiles of so many pixels.
+  static constexpr int tile_width = 16;
+  static constexpr int tile_height = 8;
+
+  // The rectangles of the screen, in its pixels, that differ from what is shown (the whole screen
+  // after forget()), none where nothing does; what is shown is the screen's from now on. Each
+  // covers changed tiles side by side in a band of tile_height rows, and the same tiles of the
+  // bands below it as far as they changed too: a dot drawn is a tile, a typed digit a row of
+  // them, the growing column of a slow drawing a strip.
+  std::span<const PictureRect> update(const Screen& screen);
+  // The display has lost what it showed (a new size, an uncovered window): all of it is new.
   void forget() { pixels_.clear(); }
 
  private:
   std::vector<std::uint8_t> pixels_;
+  std::vector<PictureRect> changed_;
+  std::vector<std::uint8_t> tiles_;             // of one band: whether each tile changed
+  std::vector<std::size_t> open_, still_open_;  // the rectangles that reach the band's top, and its bottom
 };
 
 // A whole output: the screen in its 4:3 rectangle, black around it.

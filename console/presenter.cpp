@@ -1,6 +1,8 @@
 #include "console/presenter.h"
 
 #include <algorithm>
+#include <cstdint>
+#include <span>
 
 #include "console/palette.h"
 
@@ -53,38 +55,47 @@ bool Presenter::fit(int width, int height, int largest_width, int largest_height
 
 void Presenter::forget() { hand_all_ = true; }
 
-void Presenter::hand_rows(const Screen& screen, int top, int bottom) {
+void Presenter::hand_area(const Screen& screen, PictureRect area) {
+  if (area.width <= 0 || area.height <= 0) return;
   const auto pitch = static_cast<std::size_t>(picture_width_);
-  std::uint32_t* rows = &picture_[static_cast<std::size_t>(top) * pitch];
-  scaler_->scale(screen.pixels(), top, bottom, rows, pitch);
+  std::uint32_t* at = &picture_[static_cast<std::size_t>(area.y) * pitch + static_cast<std::size_t>(area.x)];
+  scaler_->scale(screen.pixels(), area, at, pitch);
   if (order_ == PixelOrder::rgba_bytes) {
-    const auto count = static_cast<std::size_t>(bottom - top) * pitch;
-    std::transform(rows, rows + count, rows, rgba_bytes);
+    for (int y = 0; y < area.height; ++y) {
+      std::uint32_t* row = at + static_cast<std::size_t>(y) * pitch;
+      std::transform(row, row + area.width, row, rgba_bytes);
+    }
   }
-  surface_.picture_changed(top, bottom, rows, pitch);
+  surface_.picture_changed(area, at, pitch);
 }
 
 bool Presenter::present(const Screen& screen, Cursor cursor) {
   if (!scaler_) return false;
   if (hand_all_) shown_pixels_.forget();
-  const auto [first, last] = shown_pixels_.update(screen);
-  if (first >= last && cursor == shown_cursor_ && !hand_all_) return false;
+  const std::span<const PictureRect> changed = shown_pixels_.update(screen);
+  if (changed.empty() && cursor == shown_cursor_ && !hand_all_) return false;
 
-  if (first < last) {
-    const auto [top, bottom] = scaler_->picture_rows(first, last);
-    hand_rows(screen, top, bottom);
+  for (const PictureRect& part : changed) {
+    const auto [top, bottom] = scaler_->picture_rows(part.y, part.y + part.height);
+    const auto [left, right] = scaler_->picture_columns(part.x, part.x + part.width);
+    hand_area(screen, {left, top, right - left, bottom - top});
   }
   if (!hand_all_ && shown_cursor_.visible && !(cursor == shown_cursor_)) {
-    // The picture where the cursor was: the rows of its bar, in the picture's own rows.
-    const auto row = [&](int y, int round) {
-      const std::int64_t from_top = std::int64_t{y - placement_.y} * picture_height_ + round;
-      return static_cast<int>(std::clamp<std::int64_t>(from_top / placement_.height, 0, picture_height_));
+    // The picture where the cursor was: its bar, in the picture's own pixels.
+    const auto to_picture = [](int at, int origin, int placed, int size, int round) {
+      const std::int64_t from_origin = std::int64_t{at - origin} * size + round;
+      return static_cast<int>(std::clamp<std::int64_t>(from_origin / placed, 0, size));
     };
-    const int top = row(shown_bar_.y, 0);
-    const int bottom = row(shown_bar_.y + shown_bar_.height, placement_.height - 1);
-    if (top < bottom) {
+    const int top = to_picture(shown_bar_.y, placement_.y, placement_.height, picture_height_, 0);
+    const int bottom = to_picture(shown_bar_.y + shown_bar_.height, placement_.y, placement_.height, picture_height_,
+                                  placement_.height - 1);
+    const int left = to_picture(shown_bar_.x, placement_.x, placement_.width, picture_width_, 0);
+    const int right = to_picture(shown_bar_.x + shown_bar_.width, placement_.x, placement_.width, picture_width_,
+                                 placement_.width - 1);
+    if (top < bottom && left < right) {
       const auto pitch = static_cast<std::size_t>(picture_width_);
-      surface_.picture_changed(top, bottom, &picture_[static_cast<std::size_t>(top) * pitch], pitch);
+      surface_.picture_changed({left, top, right - left, bottom - top},
+                               &picture_[static_cast<std::size_t>(top) * pitch + static_cast<std::size_t>(left)], pitch);
     }
   }
   hand_all_ = false;

@@ -1,8 +1,8 @@
 #pragma once
 // How a display shows the screen, written once for every backend: the screen scaled to the
-// largest 4:3 rectangle of the output, only the rows that changed scaled again, and the text
+// largest 4:3 rectangle of the output, only the parts that changed scaled again, and the text
 // cursor as a bar over the picture. A backend hands the presenter its output size and the
-// screen; the presenter hands the backend's surface two things: "these rows of the picture
+// screen; the presenter hands the backend's surface two things: "this part of the picture
 // changed" and "the cursor is here".
 #include <cstddef>
 #include <cstdint>
@@ -19,11 +19,13 @@ class Presenter {
   // Where a backend shows the picture.
   class Surface {
    public:
-    // The picture's rows [top, bottom), counted from its top, are new: `pixels` holds them row
-    // after row, `pitch` pixels apart, in the presenter's pixel order.
-    virtual void picture_changed(int top, int bottom, const std::uint32_t* pixels, std::size_t pitch) = 0;
+    // The picture's rectangle `area`, counted from the picture's top left, is new: `pixels` holds
+    // it from its own top left, row after row, `pitch` pixels apart, in the presenter's pixel
+    // order. The rest of those rows of the picture stand beside it in the same memory, as they
+    // were handed before.
+    virtual void picture_changed(PictureRect area, const std::uint32_t* pixels, std::size_t pitch) = 0;
     // The text cursor is now `cursor`; when it is visible, `bar` is where it goes in the output,
-    // over the picture, in `ink`. The rows it stood on before are handed again first.
+    // over the picture, in `ink`. The part of the picture it stood on before is handed again first.
     virtual void cursor_moved(const Cursor& cursor, PictureRect bar, Rgb ink) = 0;
 
    protected:
@@ -57,7 +59,7 @@ class Presenter {
   bool has_picture() const { return scaler_.has_value(); }
 
  private:
-  void hand_rows(const Screen& screen, int top, int bottom);
+  void hand_area(const Screen& screen, PictureRect area);
 
   ScreenMode mode_;
   Surface& surface_;

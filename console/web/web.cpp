@@ -129,9 +129,10 @@ void WebBackend::present() {
   presenter_.present(*screen_, cursor_);
 }
 
-void WebBackend::picture_changed(int top, int bottom, const std::uint32_t* pixels, std::size_t pitch) {
+// The canvas takes the area's whole rows, which stand beside it in the presenter's picture.
+void WebBackend::picture_changed(PictureRect area, const std::uint32_t* pixels, std::size_t pitch) {
   const PictureRect placement = presenter_.placement();
-  js_paint(pixels, static_cast<int>(pitch), bottom - top, placement.x, placement.y + top);
+  js_paint(pixels - area.x, static_cast<int>(pitch), area.height, placement.x, placement.y + area.y);
 }
 
 void WebBackend::cursor_moved(const Cursor& cursor, PictureRect bar, Rgb ink) {

@@ -53,7 +53,7 @@ class WebBackend final : public KeyboardBackend, private Presenter::Surface {
 
   // Presenter::Surface: the canvas's pixels, painted where they changed, and the cursor over
   // them.
-  void picture_changed(int top, int bottom, const std::uint32_t* pixels, std::size_t pitch) override;
+  void picture_changed(PictureRect area, const std::uint32_t* pixels, std::size_t pitch) override;
   void cursor_moved(const Cursor& cursor, PictureRect bar, Rgb ink) override;
   // Brings the canvas up to date with the screen last shown and its text cursor.
   void present();

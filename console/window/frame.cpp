@@ -73,14 +73,13 @@ bool WindowBackend::fit_to_output() {
   painter_->drop_picture();
   if (!presenter_.has_picture()) return false;
   const PictureRect placement = presenter_.placement();
-  const bool stretched = placement.width != presenter_.picture_width() || placement.height != presenter_.picture_height();
-  if (!painter_->make_picture(presenter_.picture_width(), presenter_.picture_height(), stretched)) return false;
+  if (!painter_->make_picture(placement, presenter_.picture_width(), presenter_.picture_height())) return false;
   redraw_all_ = true;
   return true;
 }
 
-void WindowBackend::picture_changed(int top, int bottom, const std::uint32_t* pixels, std::size_t pitch) {
-  painter_->picture_rows(top, bottom, pixels, pitch);
+void WindowBackend::picture_changed(PictureRect area, const std::uint32_t* pixels, std::size_t pitch) {
+  painter_->picture_area(area, pixels, pitch);
 }
 
 void WindowBackend::cursor_moved(const Cursor& cursor, PictureRect bar, Rgb ink) {
@@ -95,10 +94,11 @@ void WindowBackend::present() {
   const auto start = steady_clock::now();
   last_present_ = start;
   if (painter_ == nullptr || screen_ == nullptr || !fit_to_output()) return;
-  if (redraw_all_) presenter_.forget();
-  if (!presenter_.present(*screen_, cursor_) && !redraw_all_) return;
+  const bool whole = redraw_all_;  // the window lost what it showed, or the picture is new
+  if (whole) presenter_.forget();
+  if (!presenter_.present(*screen_, cursor_) && !whole) return;
   redraw_all_ = false;
-  painter_->draw(presenter_.placement(), bar(), ink_);
+  painter_->draw(presenter_.placement(), bar(), ink_, whole);
   refresh_ = std::max<steady_clock::duration>(shortest_refresh, 5 * (steady_clock::now() - start));
 }
 

@@ -34,11 +34,11 @@ class RendererPainter final : public Painter {
     return {width, height};
   }
 
-  bool make_picture(int width, int height, bool stretched) override {
+  bool make_picture(PictureRect placement, int width, int height) override {
     drop_picture();
     texture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGB888, SDL_TEXTUREACCESS_STREAMING, width, height);
     if (texture_ == nullptr) return false;
-    width_ = width;
+    const bool stretched = placement.width != width || placement.height != height;
     SDL_SetTextureScaleMode(texture_, stretched ? SDL_ScaleModeLinear : SDL_ScaleModeNearest);
     return true;
   }
@@ -50,12 +50,13 @@ class RendererPainter final : public Painter {
 
   bool has_picture() const override { return texture_ != nullptr; }
 
-  void picture_rows(int top, int bottom, const std::uint32_t* pixels, std::size_t pitch) override {
-    const SDL_Rect changed{0, top, width_, bottom - top};
+  void picture_area(PictureRect area, const std::uint32_t* pixels, std::size_t pitch) override {
+    const SDL_Rect changed{area.x, area.y, area.width, area.height};
     SDL_UpdateTexture(texture_, &changed, pixels, static_cast<int>(pitch * sizeof(std::uint32_t)));
   }
 
-  void draw(PictureRect placement, const std::optional<PictureRect>& bar, Rgb ink) override {
+  // The renderer draws every frame whole.
+  void draw(PictureRect placement, const std::optional<PictureRect>& bar, Rgb ink, bool) override {
     draw_frame(placement, bar, ink);
     SDL_RenderPresent(renderer_);
   }
@@ -90,7 +91,6 @@ class RendererPainter final : public Painter {
 
   SDL_Renderer* renderer_;
   SDL_Texture* texture_ = nullptr;
-  int width_ = 0;
 };
 
 }  // namespace

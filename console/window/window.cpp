@@ -159,13 +159,16 @@ void WindowBackend::set_icon(const WindowIcon& icon) {
 }
 
 // The backend scales the screen itself, so the painter only copies the picture into the
-// window. SDL's plain software renderer starts in a few milliseconds, where a GPU context can
-// take a tenth of a second; on an X11 display whose colours it cannot draw in (indexed colour,
-// where it draws all black, and 30-bit colour, which it refuses), Xlib puts the picture into the
-// window instead; SDL's other renderers are there for a desktop that has neither.
+// window: into the window's own surface, which starts in a few milliseconds, where a GPU context
+// can take a tenth of a second, and puts on the display only what changed; SDL's plain software
+// renderer where the window has no such surface. On an X11 display whose colours neither can
+// draw in (indexed colour, where they draw all black, and 30-bit colour, which they refuse), Xlib
+// puts the picture into the window instead; SDL's other renderers are there for a desktop that
+// has none of these.
 void WindowBackend::make_painter() {
   std::string failure;
   if (x11::indexed_colour(window_)) painter_ = x11::image_painter(window_, mode_);
+  if (painter_ == nullptr) painter_ = window::surface_painter(window_, failure);
   if (painter_ == nullptr) painter_ = window::renderer_painter(window_, SDL_RENDERER_SOFTWARE, failure);
   if (painter_ == nullptr) painter_ = x11::image_painter(window_, mode_);
   if (painter_ == nullptr) painter_ = window::renderer_painter(window_, 0, failure);

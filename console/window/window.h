@@ -111,7 +111,7 @@ class WindowBackend final : public KeyboardBackend, private Presenter::Surface {
   void stop_if_asked();
 
   // Presenter::Surface: the painter holds the picture, and the cursor is drawn over it.
-  void picture_changed(int top, int bottom, const std::uint32_t* pixels, std::size_t pitch) override;
+  void picture_changed(PictureRect area, const std::uint32_t* pixels, std::size_t pitch) override;
   void cursor_moved(const Cursor& cursor, PictureRect bar, Rgb ink) override;
   // Brings the window up to date with the screen last shown and its text cursor.
   void present();

@@ -96,8 +96,9 @@ class ImagePainter final : public window::Painter {
 
   // A picture smaller than its place (a window larger than the largest picture) is not
   // stretched, which Xlib cannot do: it stands in the middle of its place, black around it.
-  bool make_picture(int width, int height, bool) override {
+  bool make_picture(PictureRect, int width, int height) override {
     drop_picture();
+    changed_.clear();
     image_ = XCreateImage(display_, visual_, static_cast<unsigned>(depth_), ZPixmap, 0, nullptr,
                           static_cast<unsigned>(width), static_cast<unsigned>(height), 32, 0);
     if (image_ == nullptr) return false;
@@ -117,27 +118,39 @@ class ImagePainter final : public window::Painter {
 
   bool has_picture() const override { return image_ != nullptr; }
 
-  void picture_rows(int top, int bottom, const std::uint32_t* pixels, std::size_t pitch) override {
-    for (int y = top; y < bottom; ++y) {
-      const std::uint32_t* row = pixels + static_cast<std::size_t>(y - top) * pitch;
-      char* to = image_->data + static_cast<std::size_t>(y) * static_cast<std::size_t>(image_->bytes_per_line);
-      for (int x = 0; x < image_->width; ++x) put(to, x, y, pixel_of(row[x]));
+  void picture_area(PictureRect area, const std::uint32_t* pixels, std::size_t pitch) override {
+    for (int y = 0; y < area.height; ++y) {
+      const std::uint32_t* row = pixels + static_cast<std::size_t>(y) * pitch;
+      const int at_y = area.y + y;
+      char* to = image_->data + static_cast<std::size_t>(at_y) * static_cast<std::size_t>(image_->bytes_per_line);
+      for (int x = 0; x < area.width; ++x) put(to, area.x + x, at_y, pixel_of(row[x]));
     }
+    changed_.push_back(area);
   }
 
-  void draw(PictureRect placement, const std::optional<PictureRect>& bar, Rgb ink) override {
+  void draw(PictureRect placement, const std::optional<PictureRect>& bar, Rgb ink, bool whole) override {
     const auto size = output_size();
     if (!size || image_ == nullptr) return;
     const PictureRect at = centred(placement);
-    // Black around the picture, in four bands, so that the picture is never cleared first.
-    XSetForeground(display_, gc_, black_);
-    const auto [width, height] = *size;
-    fill(0, 0, width, at.y);
-    fill(0, at.y + at.height, width, height - (at.y + at.height));
-    fill(0, at.y, at.x, at.height);
-    fill(at.x + at.width, at.y, width - (at.x + at.width), at.height);
-    XPutImage(display_, id_, gc_, image_, 0, 0, at.x, at.y, static_cast<unsigned>(at.width),
-              static_cast<unsigned>(at.height));
+    if (whole) {
+      // Black around the picture, in four bands, so that the picture is never cleared first.
+      XSetForeground(display_, gc_, black_);
+      const auto [width, height] = *size;
+      fill(0, 0, width, at.y);
+      fill(0, at.y + at.height, width, height - (at.y + at.height));
+      fill(0, at.y, at.x, at.height);
+      fill(at.x + at.width, at.y, width - (at.x + at.width), at.height);
+      changed_.assign(1, PictureRect{0, 0, at.width, at.height});
+    }
+    // What changed of the picture, as far as it shows in its place.
+    for (const PictureRect& area : changed_) {
+      const int width = std::min(area.width, at.width - area.x);
+      const int height = std::min(area.height, at.height - area.y);
+      if (width > 0 && height > 0)
+        XPutImage(display_, id_, gc_, image_, area.x, area.y, at.x + area.x, at.y + area.y,
+                  static_cast<unsigned>(width), static_cast<unsigned>(height));
+    }
+    changed_.clear();
     if (bar) {
       XSetForeground(display_, gc_, pixel_of(xrgb(ink)));
       fill(bar->x, bar->y, bar->width, bar->height);
@@ -149,7 +162,7 @@ class ImagePainter final : public window::Painter {
     DisplayImage image;
     const auto size = output_size();
     if (!size || image_ == nullptr) return image;
-    draw(placement, bar, ink);
+    draw(placement, bar, ink, true);
     image.width = size->first;
     image.height = size->second;
     image.pixels.assign(static_cast<std::size_t>(image.width) * static_cast<std::size_t>(image.height), 0);
@@ -259,6 +272,7 @@ class ImagePainter final : public window::Painter {
   unsigned long black_ = 0;
   XImage* image_ = nullptr;
   std::vector<char> bytes_;
+  std::vector<PictureRect> changed_;  // of the picture, since the last frame
   bool native_order_ = true;
 };
 

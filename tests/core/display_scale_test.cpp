@@ -2,7 +2,10 @@
 // partial updates that agree with a whole new picture.
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <random>
+#include <span>
+#include <vector>
 
 #include "console/display_scale.h"
 #include "variants/mesh200.h"
@@ -10,6 +13,9 @@
 #include "variants/meshsolo.h"
 
 namespace mesh {
+
+void PrintTo(const PictureRect& r, std::ostream* os) { *os << r.width << "×" << r.height << " at " << r.x << ", " << r.y; }
+
 namespace {
 
 struct RectCase {
@@ -148,19 +154,31 @@ TEST(ScreenScaler, ShrinksByAveraging) {
 }
 
 // A display scales again only the screen rows that changed since it last showed the screen.
-TEST(ShownPixels, TellsTheRowsThatChanged) {
+std::vector<PictureRect> changed(ShownPixels& shown, const Screen& screen) {
+  const std::span<const PictureRect> parts = shown.update(screen);
+  return {parts.begin(), parts.end()};
+}
+
+TEST(ShownPixels, TellsTheTilesThatChanged) {
   Screen screen(variants::mesh200.mode);
   ShownPixels shown;
-  EXPECT_EQ(shown.update(screen), (std::pair{0, 200}));  // nothing shown yet: every row
-  EXPECT_EQ(shown.update(screen), (std::pair{0, 0}));
+  using Rects = std::vector<PictureRect>;
+  EXPECT_EQ(changed(shown, screen), (Rects{{0, 0, 640, 200}}));  // nothing shown yet: all of it
+  EXPECT_EQ(changed(shown, screen), Rects{});
+  // Two dots: the tile of each (16 × 8 pixels).
   screen.set_pixel(5, 17, 1);
   screen.set_pixel(600, 42, 1);
-  EXPECT_EQ(shown.update(screen), (std::pair{17, 43}));
-  EXPECT_EQ(shown.update(screen), (std::pair{0, 0}));
+  EXPECT_EQ(changed(shown, screen), (Rects{{0, 16, 16, 8}, {592, 40, 16, 8}}));
+  EXPECT_EQ(changed(shown, screen), Rects{});
   screen.set_pixel(5, 17, 0);  // back as it was before: a change all the same
-  EXPECT_EQ(shown.update(screen), (std::pair{17, 18}));
+  EXPECT_EQ(changed(shown, screen), (Rects{{0, 16, 16, 8}}));
+  // A line along a row: its tiles side by side in one; a line down a column: one strip of the
+  // bands it crosses; the bottom band is shorter.
+  for (int x = 20; x < 60; ++x) screen.set_pixel(static_cast<float>(x), 100, 1);
+  for (int y = 150; y < 200; ++y) screen.set_pixel(300, static_cast<float>(y), 1);
+  EXPECT_EQ(changed(shown, screen), (Rects{{16, 96, 48, 8}, {288, 144, 16, 56}}));
   shown.forget();
-  EXPECT_EQ(shown.update(screen), (std::pair{0, 200}));
+  EXPECT_EQ(changed(shown, screen), (Rects{{0, 0, 640, 200}}));
 }
 
 }  // namespace

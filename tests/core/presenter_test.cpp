@@ -25,9 +25,10 @@ class PaintedSurface : public Presenter::Surface {
     placement = presenter.placement();
     pixels.assign(static_cast<std::size_t>(width) * static_cast<std::size_t>(height), 0);
   }
-  void picture_changed(int top, int bottom, const std::uint32_t* rows, std::size_t pitch) override {
-    handed.push_back({top, bottom});
-    for (int y = top; y < bottom; ++y) std::copy_n(rows + static_cast<std::size_t>(y - top) * pitch, width, at(0, y));
+  void picture_changed(PictureRect area, const std::uint32_t* rows, std::size_t pitch) override {
+    handed.push_back(area);
+    for (int y = 0; y < area.height; ++y)
+      std::copy_n(rows + static_cast<std::size_t>(y) * pitch, area.width, at(area.x, area.y + y));
   }
   void cursor_moved(const Cursor& cursor, PictureRect bar, Rgb ink) override {
     if (!cursor.visible) return;
@@ -40,10 +41,7 @@ class PaintedSurface : public Presenter::Surface {
     return &pixels[static_cast<std::size_t>(y) * static_cast<std::size_t>(width) + static_cast<std::size_t>(x)];
   }
 
-  struct Rows {
-    int top, bottom;
-  };
-  std::vector<Rows> handed;
+  std::vector<PictureRect> handed;
   int width = 0, height = 0;
   PictureRect placement;
   std::vector<std::uint32_t> pixels;
@@ -104,9 +102,10 @@ TEST_P(PresenterCursor, ThePictureUnderTheBarComesBack) {
       EXPECT_EQ(wrong, 0u) << v->name << " with the cursor at " << cursor.row << ", " << cursor.column
                            << (cursor.visible ? "" : " hidden");
     }
-    // Only the rows under the bar that went are handed again, not the whole picture.
+    // Only the picture under the bar that went is handed again, not the whole picture.
     ASSERT_FALSE(surface.handed.empty());
-    EXPECT_LT(surface.handed.back().bottom - surface.handed.back().top, surface.height / 10) << v->name;
+    EXPECT_LT(surface.handed.back().height, surface.height / 10) << v->name;
+    EXPECT_LT(surface.handed.back().width, surface.width / 10) << v->name;
   }
 }
 
@@ -115,6 +114,18 @@ INSTANTIATE_TEST_SUITE_P(Outputs, PresenterCursor,
                          [](const auto& o) {
                            return std::to_string(o.param.width) + "x" + std::to_string(o.param.height);
                          });
+
+// The picture of screen pixels [left, right) × [top, bottom) at 1280×960, with the blended
+// picture pixel at each edge.
+PictureRect picture_of_pixels(const ScreenMode& mode, int left, int top, int right, int bottom) {
+  return {left * 1280 / mode.width, top * 960 / mode.height, (right * 1280 + mode.width - 1) / mode.width - left * 1280 / mode.width,
+          (bottom * 960 + mode.height - 1) / mode.height - top * 960 / mode.height};
+}
+
+bool covers(PictureRect outer, PictureRect inner) {
+  return outer.x <= inner.x && outer.y <= inner.y && outer.x + outer.width >= inner.x + inner.width &&
+         outer.y + outer.height >= inner.y + inner.height;
+}
 
 TEST(Presenter, HandsOnlyWhatChanged) {
   const ScreenMode mode = variants::mesh350.mode;
@@ -125,22 +136,37 @@ TEST(Presenter, HandsOnlyWhatChanged) {
   surface.make_ready(presenter);
   EXPECT_TRUE(presenter.present(screen, {}));
   EXPECT_FALSE(presenter.present(screen, {}));  // nothing new
+
+  // A dot: the tile around it, no more.
   screen.set_pixel(5, 100, 3);
   surface.handed.clear();
   EXPECT_TRUE(presenter.present(screen, {}));
   ASSERT_EQ(surface.handed.size(), 1u);
-  const int row_height = 960 / mode.height;  // whole picture rows a screen row
-  EXPECT_LE(surface.handed[0].top, 100 * 960 / mode.height);
-  EXPECT_GE(surface.handed[0].bottom, 101 * 960 / mode.height);
-  EXPECT_LE(surface.handed[0].bottom - surface.handed[0].top, row_height + 2);
+  const PictureRect tile = picture_of_pixels(mode, 0, 96, ShownPixels::tile_width, 96 + ShownPixels::tile_height);
+  EXPECT_TRUE(covers(surface.handed[0], picture_of_pixels(mode, 5, 100, 6, 101)));
+  EXPECT_TRUE(covers(tile, surface.handed[0]));
   EXPECT_EQ(surface.pixels, picture_of(screen, 1280, 960));
+
+  // A slow drawing's frame, the dots of a column and its mirror image: two strips, nothing between.
+  for (int row = 40; row < 300; row += 7) {
+    screen.set_pixel(200, static_cast<float>(row), 15);
+    screen.set_pixel(440, static_cast<float>(row), 15);
+  }
+  surface.handed.clear();
+  EXPECT_TRUE(presenter.present(screen, {}));
+  ASSERT_EQ(surface.handed.size(), 2u);
+  for (const PictureRect& strip : surface.handed) {
+    EXPECT_LE(strip.width, picture_of_pixels(mode, 192, 0, 208, 1).width);
+    EXPECT_GE(strip.height, picture_of_pixels(mode, 0, 40, 1, 294).height);
+  }
+  EXPECT_EQ(surface.pixels, picture_of(screen, 1280, 960));
+
   // A display that lost its picture gets all of it again.
   presenter.forget();
   surface.handed.clear();
   EXPECT_TRUE(presenter.present(screen, {}));
   ASSERT_EQ(surface.handed.size(), 1u);
-  EXPECT_EQ(surface.handed[0].top, 0);
-  EXPECT_EQ(surface.handed[0].bottom, 960);
+  EXPECT_EQ(surface.handed[0], (PictureRect{0, 0, 1280, 960}));
 }
 
 }  // namespace
