@@ -139,13 +139,25 @@ template <class E> requires(!builds_nodes<E>) MESH_INLINE Expr<E> sqrt(Expr<E> a
 template <class E> requires(!builds_nodes<E>) MESH_INLINE Expr<E> cos(Expr<E> a) { return Expr<E>::raw(evaluate_cos(a.v)); }
 template <class E> requires(!builds_nodes<E>) MESH_INLINE Expr<E> sin(Expr<E> a) { return Expr<E>::raw(evaluate_sin(a.v)); }
 template <class E> requires(!builds_nodes<E>) MESH_INLINE Expr<E> exp(Expr<E> a) { return Expr<E>::raw(evaluate_exp(a.v)); }
+// Whether the machine floors a float or a double in one instruction (WebAssembly, 64-bit ARM,
+// x86 with SSE4.1), so that the library's floor is the quickest there is.
+inline constexpr bool floors_in_one_instruction =
+#if defined(__wasm__) || defined(__aarch64__) || defined(__SSE4_1__)
+    true;
+#else
+    false;
+#endif
+
 // The largest whole number not greater than the value. The values a plot floors are small, and
-// for them a round trip through an integer is exact and much cheaper than the library's floor;
-// anything else (huge, infinite, not a number) is left to the library.
+// for them a round trip through an integer is exact and much cheaper than the library's floor
+// where the machine has no floor of its own; anything else (huge, infinite, not a number) is left
+// to the library.
 template <class E>
 MESH_INLINE E floor_value(E v) {
   if constexpr (!std::is_floating_point_v<E>) {
     return floor(v);  // the type's own, exact
+  } else if constexpr (floors_in_one_instruction && !std::is_same_v<E, long double>) {
+    return std::floor(v);
   } else {
     constexpr E limit = static_cast<E>(1 << 30);
     if (!(v > -limit && v < limit)) return std::floor(v);

@@ -229,9 +229,15 @@ MESH_INLINE Approx floor_of(Approx a) {
   // Decided when v ± e lies strictly between the whole numbers n and n + 1 (above n: a floor of
   // zero is then +0, as it is for every value above zero). The two gaps, rounded, are still
   // beyond e when beyond e·widen.
-  // Truncated, and one less below zero: the floor of any value within 2^30 but −0, which has e == 0.
-  const double truncated = static_cast<double>(static_cast<int>(a.v));
-  const double n = truncated > a.v ? truncated - 1 : truncated;
+  // The machine's floor where it has one, else truncated, and one less below zero: the floor of
+  // any value within 2^30 (but of −0, which has e == 0, and is decided above).
+  double n;
+  if constexpr (floors_in_one_instruction) {
+    n = std::floor(a.v);
+  } else {
+    const double truncated = static_cast<double>(static_cast<int>(a.v));
+    n = truncated > a.v ? truncated - 1 : truncated;
+  }
   const double margin = a.e * widen;
   if (a.v - n > margin && (n + 1) - a.v > margin) [[likely]]
     return exact_value(n);
