@@ -1,15 +1,15 @@
 #pragma once
-// Signals that end the program (SIGINT, SIGTERM, and SIGHUP when its terminal goes), heard
-// without waking up now and then to look.
-// They are blocked in every thread, from before SDL starts any, and taken by a thread of their
-// own, which leaves a note and wakes the window's event wait, so that whatever the program waits
-// for ends at once. A second signal, should the program not get to the note, ends the process
-// on the spot.
-#include <signal.h>
-
+// Signals that end the program (SIGINT, SIGTERM, and SIGHUP when its terminal goes; on Windows
+// the console's events that stand for them, see signals.h), heard without waking up now and then
+// to look.
+// On POSIX systems they are blocked in every thread, from before SDL starts any, and taken by a
+// thread of their own; on Windows the console's events come to a handler on a thread of their own.
+// Either leaves a note and wakes the window's event wait, so that whatever the program waits for
+// ends at once. A second signal, should the program not get to the note, ends the process on the
+// spot.
 #include <atomic>
+#include <memory>
 #include <mutex>
-#include <thread>
 
 namespace mesh::window {
 
@@ -26,16 +26,17 @@ class SignalWatch {
   void wake_events(bool on);
 
  private:
-  void watch();
+  // A stop signal has come (on the thread that takes them): the note, and the window's wait
+  // woken; a second ends the process.
+  void take(int number);
 
   std::mutex waking_;
   bool wake_events_ = false;
-
-  sigset_t signals_{};
-  sigset_t previous_{};
   std::atomic<int> caught_{0};
-  std::atomic<bool> stopping_{false};
-  std::thread thread_;
+
+  struct Platform;  // how the platform hands the signals over (signal_watch_posix.cpp, ...)
+  std::unique_ptr<Platform> platform_;
+  friend void take_over_signals();  // which may set up the platform's way for the watches to come
 };
 
 // From now on, for the rest of the process, the signals that end the program reach it only

@@ -1,13 +1,10 @@
-#include "process/signal_watch.h"
-
-#include <SDL_events.h>
 #include <pthread.h>
 
 #include <csignal>
-#include <cstdlib>
+#include <thread>
 
-#include "console/exit_status.h"
-#include "process/signals.h"
+#include "process/signal_watch.h"
+#include "process/signals_posix.h"
 
 namespace mesh::window {
 
@@ -17,35 +14,31 @@ void take_over_signals() {
   std::signal(SIGPIPE, SIG_IGN);
 }
 
-SignalWatch::SignalWatch() : signals_(stop_signals()) {
-  pthread_sigmask(SIG_BLOCK, &signals_, &previous_);
-  thread_ = std::thread([this] { watch(); });
+// A thread that waits for the blocked signals.
+struct SignalWatch::Platform {
+  sigset_t signals = stop_signals();
+  sigset_t previous{};
+  std::atomic<bool> stopping{false};
+  std::thread thread;
+};
+
+SignalWatch::SignalWatch() : platform_(std::make_unique<Platform>()) {
+  pthread_sigmask(SIG_BLOCK, &platform_->signals, &platform_->previous);
+  platform_->thread = std::thread([this] {
+    for (;;) {
+      int number = 0;
+      if (sigwait(&platform_->signals, &number) != 0) continue;
+      if (platform_->stopping) return;
+      take(number);
+    }
+  });
 }
 
 SignalWatch::~SignalWatch() {
-  stopping_ = true;
-  pthread_kill(thread_.native_handle(), SIGTERM);
-  thread_.join();
-  pthread_sigmask(SIG_SETMASK, &previous_, nullptr);
-}
-
-void SignalWatch::wake_events(bool on) {
-  const std::lock_guard<std::mutex> lock(waking_);
-  wake_events_ = on;
-}
-
-void SignalWatch::watch() {
-  for (;;) {
-    int number = 0;
-    if (sigwait(&signals_, &number) != 0) continue;
-    if (stopping_) return;
-    if (caught_.exchange(number) != 0) std::_Exit(exit_status::signal_base + number);
-    const std::lock_guard<std::mutex> lock(waking_);
-    if (!wake_events_) continue;
-    SDL_Event wake{};
-    wake.type = SDL_USEREVENT;
-    SDL_PushEvent(&wake);
-  }
+  platform_->stopping = true;
+  pthread_kill(platform_->thread.native_handle(), SIGTERM);
+  platform_->thread.join();
+  pthread_sigmask(SIG_SETMASK, &platform_->previous, nullptr);
 }
 
 }  // namespace mesh::window

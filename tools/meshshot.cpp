@@ -1,7 +1,6 @@
 // meshshot: runs mesh200, mesh350 or meshsolo on the offscreen console with keys typed ahead and
 // saves every screen worth seeing as PNG and text files.
 #include <cerrno>
-#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -191,9 +190,8 @@ int main(int argc, char** argv) {
   }
   std::set_new_handler(out_of_memory);
   // A report line that cannot be written is an error that meshshot reports: a reader that has
-  // gone (SIGPIPE) or a file size limit (SIGXFSZ) must not end it without a word.
-  std::signal(SIGPIPE, SIG_IGN);
-  std::signal(SIGXFSZ, SIG_IGN);
+  // gone or a file size limit must not end it without a word.
+  mesh::report_failed_writes();
   mesh::catch_stop_signals();
   try {
     return shoot(argc, argv);
