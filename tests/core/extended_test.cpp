@@ -429,6 +429,13 @@ INSTANTIATE_TEST_SUITE_P(
 // --- Where long double is the x87 format ------------------------------------------------------
 #if LDBL_MANT_DIG == 64 && LDBL_MAX_EXP == 16384
 
+// The x87 unit's arithmetic is the reference wherever long double is its format; the C library's
+// long double cos, sin and exp are one only where long double is the programs' extended type (not
+// on Windows: see Extended64).
+constexpr bool library_is_reference = long_double_is_extended64;
+constexpr const char* not_the_reference =
+    "the C library's long double functions are not the extended type's here (Extended64 is SoftExtended)";
+
 
 // The two types share their encoding: the significand, then the sign and the biased exponent.
 SoftExtended soft(long double v) {
@@ -620,11 +627,15 @@ TEST_P(SoftExtendedFunctions, CorrectlyRoundedAndWithinAnUlpOfTheLibrary) {
     const long double library = a.function->library(x);
     const long double exact = hard(x87(a.function->exact, soft(x)));
     ASSERT_TRUE(same(soft(got), exact)) << a.function->name << "(" << show(x) << "): MPFR rounds to " << show(exact);
-    if (!same(soft(got), library)) {
+    if (library_is_reference && !same(soft(got), library)) {
       ++differ;
       ASSERT_TRUE(got == std::nextafter(library, infinity) || got == std::nextafter(library, -infinity))
           << a.function->name << "(" << show(x) << ") is " << show(got) << ", the library gives " << show(library);
     }
+  }
+  if (!library_is_reference) {
+    std::printf("%s of %s: %d results correctly rounded; %s\n", a.function->name, a.what, a.count, not_the_reference);
+    return;
   }
   std::printf("%s of %s: %d of %d results differ from the library's by one ulp, where the library's is not the "
               "correctly rounded one\n",
@@ -745,6 +756,7 @@ TEST(SoftExtendedProgram, SurfacesStoreWhatLongDoubleStores) {
 }
 
 TEST(SoftExtendedProgram, ViewingAngleAsLongDouble) {
+  if (!library_is_reference) GTEST_SKIP() << not_the_reference;
   std::mt19937 random(2);
   std::vector<float> angles = {0.01f, 45, 89.9f, 90, 180, 270, 359.9f, 360, 400, 1e30f, 1e38f, FLT_MAX};
   for (int i = 0; i < 100000; ++i) {
@@ -772,6 +784,7 @@ void PrintTo(const Answers& a, std::ostream* os) {
 class SoftExtendedPictures : public testing::TestWithParam<Answers> {};
 
 TEST_P(SoftExtendedPictures, MeshsoloAsInLongDouble) {
+  if (!library_is_reference) GTEST_SKIP() << not_the_reference;
   Variant soft_variant = variants::meshsolo;
   soft_variant.arithmetic = arithmetic_in<SoftExtended>;
   const Answers& a = GetParam();
