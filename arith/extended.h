@@ -29,8 +29,9 @@
 // Extended64 names the evaluation type with a 64-bit significand on this machine: long double
 // where it has one and its C library's cos, sin and exp are within an ulp of the correctly rounded
 // results, SoftExtended elsewhere. The build defines MESH_LIBRARY_LONG_DOUBLE_INEXACT where they
-// are not: mingw-w64's, on Windows, are the x87 unit's own instructions, two ulps off at times and
-// wrong for arguments beyond 2^63, where the viewing angle may lie.
+// are not: mingw-w64's, on Windows, are the x87 unit's own instructions (fsincos, f2xm1), two ulps
+// off at times, and their arguments reduced with the unit's own 66-bit pi (fprem1), far off for
+// a viewing angle such as 1e30 degrees.
 #include <bit>
 #include <cmath>
 #include <concepts>
