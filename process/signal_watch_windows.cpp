@@ -1,7 +1,7 @@
 #include <windows.h>
 
 #include "process/signal_watch.h"
-#include "process/signals.h"
+#include "process/signals_windows.h"
 
 namespace mesh::window {
 namespace {
@@ -12,21 +12,12 @@ std::mutex watching;
 SignalWatch* watch = nullptr;
 int waiting = 0;
 
-int signal_of(DWORD event) {
-  switch (event) {
-    case CTRL_C_EVENT:
-    case CTRL_BREAK_EVENT: return interrupt_signal;
-    case CTRL_CLOSE_EVENT: return hang_up_signal;
-    default: return terminate_signal;  // logging off, shutting down
-  }
-}
-
 }  // namespace
 
 // What the handler calls, inside the class (take is private).
 struct SignalWatch::Platform {
   static BOOL WINAPI on_console_event(DWORD event) {
-    const int number = signal_of(event);
+    const int number = stop_signal_of(event);
     {
       const std::lock_guard<std::mutex> lock(watching);
       if (watch != nullptr) {

@@ -6,7 +6,7 @@
 
 #include "console/backend.h"
 #include "console/exit_status.h"
-#include "process/signals.h"
+#include "process/signals_windows.h"
 #include "process/stderr_lines.h"
 
 namespace mesh {
@@ -19,26 +19,19 @@ std::atomic<bool> stopping{false};    // the run stops: further events are let p
 std::atomic<HANDLE> reading{nullptr};  // the thread in a StoppableRead, whose read an event ends
 SRWLOCK writing_files = SRWLOCK_INIT;  // held while a set of files is written
 
-int signal_of(DWORD event) {
-  switch (event) {
-    case CTRL_C_EVENT:
-    case CTRL_BREAK_EVENT: return interrupt_signal;
-    case CTRL_CLOSE_EVENT: return hang_up_signal;
-    default: return terminate_signal;  // logging off, shutting down
-  }
-}
-
 // Ends the read the run waits in, if it waits in one: the read may be just about to start, so the
-// cancel is tried until it finds the read or the read is over.
+// cancel is tried until it finds the read or the read is over, for a second at most (a second
+// Ctrl+C ends the process all the same).
 void end_the_read() {
-  while (const HANDLE thread = reading.load()) {
-    if (CancelSynchronousIo(thread)) return;
+  for (int tries = 0; tries < 1000; ++tries) {
+    const HANDLE thread = reading.load();
+    if (thread == nullptr || CancelSynchronousIo(thread)) return;
     Sleep(1);
   }
 }
 
 BOOL WINAPI on_console_event(DWORD event) {
-  const int number = signal_of(event);
+  const int number = stop_signal_of(event);
   int none = 0;
   events.fetch_add(1);
   if (noted.compare_exchange_strong(none, number)) {
