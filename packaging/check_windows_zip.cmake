@@ -1,6 +1,7 @@
 # Makes the Windows zip with cpack and checks what it holds.
 #   cmake -DBUILD_DIR=DIR -DWORK=DIR -DNAME=mesh-VERSION-windows-x86_64 -DOBJDUMP=x86_64-w64-mingw32-objdump
-#         -P check_windows_zip.cmake
+#         -DDOCS="README.md;docs/using.md;..." -P check_windows_zip.cmake
+# DOCS are the pages of the documents it holds beside the programs.
 cmake_minimum_required(VERSION 3.25)
 file(REMOVE_RECURSE "${WORK}")
 execute_process(COMMAND cpack --config "${BUILD_DIR}/CPackConfig.cmake" -B "${WORK}"
@@ -13,7 +14,12 @@ file(ARCHIVE_EXTRACT INPUT "${zip}" DESTINATION "${WORK}/unpacked")
 file(GLOB_RECURSE files RELATIVE "${WORK}/unpacked" "${WORK}/unpacked/*")
 list(SORT files)
 set(expected "")
-foreach(file IN ITEMS LICENSE.txt README.md THIRD-PARTY-NOTICES.txt mesh200.exe mesh350.exe meshshot.exe meshsolo.exe)
+set(names LICENSE.txt THIRD-PARTY-NOTICES.txt mesh200.exe mesh350.exe meshshot.exe meshsolo.exe)
+foreach(page IN LISTS DOCS)
+  get_filename_component(page ${page} NAME)
+  list(APPEND names ${page})
+endforeach()
+foreach(file IN LISTS names)
   list(APPEND expected "${NAME}/${file}")
 endforeach()
 list(SORT expected)

@@ -1,8 +1,8 @@
 # The Windows programs as a zip, made by cpack:
 #
 #   cd DIR && cpack        mesh-VERSION-windows-x86_64.zip, a folder of that name holding
-#                          mesh200.exe, mesh350.exe, meshsolo.exe and meshshot.exe, README.md,
-#                          LICENSE.txt and THIRD-PARTY-NOTICES.txt
+#                          mesh200.exe, mesh350.exe, meshsolo.exe and meshshot.exe, README.md and
+#                          the pages on using them, LICENSE.txt and THIRD-PARTY-NOTICES.txt
 #
 # Each program is one file with no DLL beside it (the top CMakeLists.txt), so the folder can be
 # put anywhere and its programs started from there. Included by the top CMakeLists.txt in a
@@ -11,18 +11,14 @@
 set(mesh_windows_programs mesh200 mesh350 meshsolo meshshot)
 install(TARGETS ${mesh_windows_programs} RUNTIME DESTINATION .)
 
-# The README without the pictures, which stay in the sources (packaged_readme.py, as in the
-# Debian package), and the licence under a name Windows opens.
+# The README and the pages of docs/ for the user without the pictures, which stay in the sources
+# (packaged_readme.py, as in the Debian package), linking to each other beside the programs; and
+# the licence under a name Windows opens.
+include(${PROJECT_SOURCE_DIR}/packaging/documents.cmake)
 set(generated ${PROJECT_BINARY_DIR}/packaging)
-find_package(Python3 REQUIRED COMPONENTS Interpreter)
-add_custom_command(OUTPUT ${generated}/README.md
-                   COMMAND Python3::Interpreter ${PROJECT_SOURCE_DIR}/packaging/packaged_readme.py
-                           ${PROJECT_SOURCE_DIR}/README.md ${generated}/README.md
-                   DEPENDS ${PROJECT_SOURCE_DIR}/README.md ${PROJECT_SOURCE_DIR}/packaging/packaged_readme.py
-                   COMMENT "Writing the README of the zip, without the pictures"
-                   VERBATIM)
-add_custom_target(mesh_windows_files ALL DEPENDS ${generated}/README.md)
-install(FILES ${generated}/README.md DESTINATION .)
+mesh_documents(${generated}/doc docs)
+add_custom_target(mesh_windows_files ALL DEPENDS ${docs})
+install(FILES ${docs} DESTINATION .)
 install(FILES ${PROJECT_SOURCE_DIR}/LICENSE DESTINATION . RENAME LICENSE.txt)
 
 # The terms of what the programs carry of other software besides mesh's own code: for each, the
@@ -82,6 +78,6 @@ if(BUILD_TESTING)
                    -P ${PROJECT_SOURCE_DIR}/packaging/check_windows_programs.cmake)
   add_test(NAME windows_zip
            COMMAND ${CMAKE_COMMAND} -DBUILD_DIR=${PROJECT_BINARY_DIR} -DWORK=${CMAKE_CURRENT_BINARY_DIR}/zip-check
-                   -DNAME=${mesh_zip} -DOBJDUMP=${CMAKE_OBJDUMP}
+                   -DNAME=${mesh_zip} -DOBJDUMP=${CMAKE_OBJDUMP} "-DDOCS=${mesh_installed_docs}"
                    -P ${PROJECT_SOURCE_DIR}/packaging/check_windows_zip.cmake)
 endif()

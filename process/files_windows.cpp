@@ -13,8 +13,8 @@ std::string reason(DWORD error) {
   char text[512];
   DWORD length = FormatMessageA(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr, error, 0, text,
                                 sizeof text, nullptr);
-  while (length > 0 && (text[length - 1] == '\r' || text[length - 1] == '\n' || text[length - 1] == ' ' ||
-                        text[length - 1] == '.'))
+  while (length > 0 &&
+         (text[length - 1] == '\r' || text[length - 1] == '\n' || text[length - 1] == ' ' || text[length - 1] == '.'))
     --length;
   if (length == 0) return "error " + std::to_string(error);
   return std::string(text, length);
@@ -30,8 +30,7 @@ int open_to_read(const std::string& path) {
 // The bytes reach the disk before the file gets its name (FlushFileBuffers), so that a file of
 // that name is never a short one, even after a power cut.
 std::optional<WriteFailure> write_new(const std::filesystem::path& path, std::string_view bytes) {
-  const HANDLE file =
-      CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
+  const HANDLE file = CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
   if (file == INVALID_HANDLE_VALUE) {
     const DWORD error = GetLastError();
     return WriteFailure{error == ERROR_FILE_EXISTS || error == ERROR_ALREADY_EXISTS, reason(error)};

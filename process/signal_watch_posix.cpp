@@ -36,7 +36,9 @@ SignalWatch::SignalWatch() : platform_(std::make_unique<Platform>()) {
 
 SignalWatch::~SignalWatch() {
   platform_->stopping = true;
-  pthread_kill(platform_->thread.native_handle(), SIGTERM);
+  // The watching thread waits for the stop signals, SIGTERM among them: one of them sent to it
+  // alone wakes it to see that it is stopping, and ends nothing.
+  pthread_kill(platform_->thread.native_handle(), SIGTERM);  // NOLINT(bugprone-bad-signal-to-kill-thread)
   platform_->thread.join();
   pthread_sigmask(SIG_SETMASK, &platform_->previous, nullptr);
 }

@@ -32,7 +32,7 @@ void report_failed_writes();
 class StoppableRead {
  public:
   StoppableRead();
-  ~StoppableRead();
+  ~StoppableRead();  // NOLINT(performance-trivially-destructible): on Windows it forgets the read
   StoppableRead(const StoppableRead&) = delete;
   StoppableRead& operator=(const StoppableRead&) = delete;
 };

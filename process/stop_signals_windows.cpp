@@ -14,8 +14,8 @@ namespace {
 
 // The console's events come to a handler on a thread of their own.
 std::atomic<int> noted{0};
-std::atomic<unsigned> events{0};      // how many have come, for the holds
-std::atomic<bool> stopping{false};    // the run stops: further events are let pass
+std::atomic<unsigned> events{0};       // how many have come, for the holds
+std::atomic<bool> stopping{false};     // the run stops: further events are let pass
 std::atomic<HANDLE> reading{nullptr};  // the thread in a StoppableRead, whose read an event ends
 SRWLOCK writing_files = SRWLOCK_INIT;  // held while a set of files is written
 

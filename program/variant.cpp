@@ -2,6 +2,10 @@
 
 namespace mesh {
 
+EntryProfile entry_profile(const Variant& variant, int demo) {
+  return changed(demonstration(demo).entry, variant.entry, demo);
+}
+
 plot::PlotInput plot_input(const Variant& variant, int demo, const SurfaceParameters& p) {
   const plot::DisplayProfile& profile = variant.display[static_cast<std::size_t>(demo - 1)];
   const std::uint8_t foreground = static_cast<std::uint8_t>(variant.mode.colours - 1);
@@ -9,6 +13,14 @@ plot::PlotInput plot_input(const Variant& variant, int demo, const SurfaceParame
       profile.lower_colour == plot::default_colour ? foreground : static_cast<std::uint8_t>(profile.lower_colour);
   return {p.line_density, p.dot_density, p.angle.sin_theta, p.angle.cos_theta,
           profile,        variant.last_index_rule, lower, foreground};
+}
+
+SurfaceParameters draw_with_answers(const Variant& variant, int demo, const TypedAnswers& typed, plot::Stores& stores,
+                                    Screen& screen) {
+  const SurfaceParameters p = accept_answers(entry_profile(variant, demo), typed, variant.arithmetic.prepare_angle);
+  Canvas canvas(screen);
+  variant.arithmetic.draw(demo, plot_input(variant, demo, p), stores, canvas);
+  return p;
 }
 
 }  // namespace mesh

@@ -1,13 +1,14 @@
 #pragma once
-// What makes one deliverable: its screen, its entry and display profiles, its rules and its
-// arithmetic. Everything else is the shared program.
-#include <array>
+// What makes one program: its screen, how its questions and its pictures differ from demonstration
+// to demonstration, its arithmetic, and what it asks of the display. Everything else is the shared
+// program. Each program's variant is one file of variants/.
 #include <string_view>
 
 #include "arith/evaluation.h"
 #include "console/canvas.h"
 #include "console/screen.h"
 #include "plot/demonstration.h"
+#include "program/demonstrations.h"
 #include "program/entry.h"
 
 namespace mesh {
@@ -20,18 +21,30 @@ struct Arithmetic {
 };
 
 template <class E>
-inline constexpr Arithmetic arithmetic_in{&plot::prepare_angle<E>, &plot::draw_demonstration<E, Canvas>};
+inline constexpr Arithmetic arithmetic_in{&plot::prepare_angle<E>, &draw_demonstration<E, Canvas>};
 
 struct Variant {
   std::string_view name;
   ScreenMode mode;
-  PerDemonstration<EntryProfile> entry;
-  PerDemonstration<plot::DisplayProfile> display;
+  EntryChanges entry;                               // its questions against the demonstration table's
+  PerDemonstration<plot::DisplayProfile> display;  // where each picture lands, and its colours
   plot::LastIndexRule last_index_rule;
   Arithmetic arithmetic;
+  bool needs_whole_mode = false;  // it stops at start unless the display itself can show the mode
+  int icon_demonstration = 1;     // its icon is this demonstration's picture at the defaults
 };
 
-// The plot's input for demonstration `demo` of this variant with these answers.
+// The questions of demonstration `demo` (1 to 12) in this variant.
+EntryProfile entry_profile(const Variant& variant, int demo);
+
+// The plot's input for demonstration `demo` of this variant with these parameters.
 plot::PlotInput plot_input(const Variant& variant, int demo, const SurfaceParameters& p);
+
+// Demonstration `demo` of this variant after these typed answers, drawn on the screen as the
+// program draws it: the same rules of parameter entry, then the same plot, with the program-wide
+// stores (fresh ones for a picture on its own). The screen is not cleared first. Returns the
+// parameters the answers were taken as.
+SurfaceParameters draw_with_answers(const Variant& variant, int demo, const TypedAnswers& typed, plot::Stores& stores,
+                                    Screen& screen);
 
 }  // namespace mesh
