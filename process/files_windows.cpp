@@ -2,6 +2,8 @@
 #include <io.h>
 #include <windows.h>
 
+#include <cerrno>
+
 #include "process/files.h"
 #include "process/stop_signals.h"
 
@@ -22,7 +24,13 @@ std::string reason(DWORD error) {
 
 }  // namespace
 
+// (Windows refuses to open a folder as a file "Permission denied"; it is said as on POSIX systems.)
 int open_to_read(const std::string& path) {
+  const DWORD attributes = GetFileAttributesA(path.c_str());
+  if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0) {
+    errno = EISDIR;
+    return -1;
+  }
   const StoppableRead stoppable;
   return _open(path.c_str(), _O_RDONLY | _O_BINARY | _O_NOINHERIT);
 }
