@@ -81,6 +81,7 @@ ScreenScaler::ScreenScaler(int screen_width, int screen_height, int picture_widt
   for (std::size_t c = 0; c < channels_.size(); ++c) {
     const Rgb rgb = palette.empty() ? Rgb{0, 0, 0} : palette[std::min(c, palette.size() - 1)];
     channels_[c] = {rgb.r, rgb.g, rgb.b};
+    solid_[c] = pack_rgb(rgb);
   }
 }
 
@@ -104,35 +105,45 @@ void ScreenScaler::scale(std::span<const std::uint8_t> pixels, int first, int la
     throw std::invalid_argument("the pixels are not those of the scaler's screen");
 
   // First across: the screen rows that these picture rows need, each scaled to the picture width,
-  // with the weighted sums of the channels and also as finished colours.
+  // with the weighted sums of the channels and also as finished colours. A screen row the same as
+  // the one before it (the black of a picture, mostly) is the same row across.
   const int source_first = rows_.first[static_cast<std::size_t>(first)];
   const int source_last = rows_.first[static_cast<std::size_t>(last - 1)] + rows_.count[static_cast<std::size_t>(last - 1)];
   const auto width = static_cast<std::size_t>(picture_width_);
+  const auto screen_width = static_cast<std::size_t>(screen_width_);
   const auto source_rows = static_cast<std::size_t>(source_last - source_first);
   across_.resize(source_rows * width * 3);
   across_colours_.resize(source_rows * width);
+  same_as_before_.assign(source_rows, 0);
   for (int s = source_first; s < source_last; ++s) {
-    const std::uint8_t* line = &pixels[static_cast<std::size_t>(s) * static_cast<std::size_t>(screen_width_)];
-    std::uint16_t* to = &across_[static_cast<std::size_t>(s - source_first) * width * 3];
-    std::uint32_t* colours = &across_colours_[static_cast<std::size_t>(s - source_first) * width];
+    const auto i = static_cast<std::size_t>(s - source_first);
+    const std::uint8_t* line = &pixels[static_cast<std::size_t>(s) * screen_width];
+    std::uint16_t* to = &across_[i * width * 3];
+    std::uint32_t* colours = &across_colours_[i * width];
+    if (i > 0 && std::memcmp(line, line - screen_width, screen_width) == 0) {
+      same_as_before_[i] = 1;
+      std::copy_n(to - width * 3, width * 3, to);
+      std::copy_n(colours - width, width, colours);
+      continue;
+    }
     for (std::size_t x = 0; x < width; ++x) {
       const std::uint8_t* from = line + columns_.first[x];
       const int count = columns_.count[x];
-      std::uint32_t r, g, b;
       if (count == 1) {  // wholly inside one screen pixel
         const auto& c = channels_[from[0]];
-        r = c[0] * weight_one;
-        g = c[1] * weight_one;
-        b = c[2] * weight_one;
-      } else {
-        const std::uint32_t* w = &columns_.weights[columns_.offset[x]];
-        r = g = b = 0;
-        for (int k = 0; k < count; ++k) {
-          const auto& c = channels_[from[k]];
-          r += w[k] * c[0];
-          g += w[k] * c[1];
-          b += w[k] * c[2];
-        }
+        to[3 * x] = static_cast<std::uint16_t>(c[0] * weight_one);
+        to[3 * x + 1] = static_cast<std::uint16_t>(c[1] * weight_one);
+        to[3 * x + 2] = static_cast<std::uint16_t>(c[2] * weight_one);
+        colours[x] = solid_[from[0]];
+        continue;
+      }
+      const std::uint32_t* w = &columns_.weights[columns_.offset[x]];
+      std::uint32_t r = 0, g = 0, b = 0;
+      for (int k = 0; k < count; ++k) {
+        const auto& c = channels_[from[k]];
+        r += w[k] * c[0];
+        g += w[k] * c[1];
+        b += w[k] * c[2];
       }
       to[3 * x] = static_cast<std::uint16_t>(r);
       to[3 * x + 1] = static_cast<std::uint16_t>(g);
@@ -142,8 +153,8 @@ void ScreenScaler::scale(std::span<const std::uint8_t> pixels, int first, int la
     }
   }
 
-  // Then down: a picture row wholly inside one screen row is that row across; the others blend
-  // the rows across that they cover.
+  // Then down: a picture row wholly inside one screen row, or inside screen rows that are all the
+  // same, is that row across; the others blend the rows across that they cover.
   constexpr std::uint32_t half = weight_one * weight_one / 2;
   constexpr int shift = 16;  // weight_one squared is 1 << 16
   for (int y = first; y < last; ++y) {
@@ -151,7 +162,9 @@ void ScreenScaler::scale(std::span<const std::uint8_t> pixels, int first, int la
     const int count = rows_.count[at];
     const auto source = static_cast<std::size_t>(rows_.first[at] - source_first);
     std::uint32_t* to = out + static_cast<std::size_t>(y - first) * pitch;
-    if (count == 1) {
+    bool one_row = true;
+    for (int k = 1; k < count && one_row; ++k) one_row = same_as_before_[source + static_cast<std::size_t>(k)] != 0;
+    if (one_row) {
       std::copy_n(&across_colours_[source * width], width, to);
       continue;
     }
@@ -193,18 +206,28 @@ std::pair<int, int> ShownPixels::update(const Screen& screen) {
   return {first, last};
 }
 
+DisplayCamera::DisplayCamera(const ScreenMode& mode, int output_width, int output_height) {
+  image_.width = std::max(0, output_width);
+  image_.height = std::max(0, output_height);
+  image_.pixels.assign(static_cast<std::size_t>(image_.width) * static_cast<std::size_t>(image_.height), 0);
+  rect_ = picture_rect(image_.width, image_.height);
+  if (rect_.width > 0 && rect_.height > 0)
+    scaler_.emplace(mode.width, mode.height, rect_.width, rect_.height, palette(mode.colours));
+}
+
+const DisplayImage& DisplayCamera::take(const Screen& screen) {
+  if (!scaler_) return image_;
+  // The border stays black: only the picture's rectangle is drawn.
+  std::uint32_t* origin = &image_.pixels[static_cast<std::size_t>(rect_.y) * static_cast<std::size_t>(image_.width) +
+                                         static_cast<std::size_t>(rect_.x)];
+  scaler_->scale(screen.pixels(), 0, rect_.height, origin, static_cast<std::size_t>(image_.width));
+  return image_;
+}
+
 DisplayImage display_image(const Screen& screen, int output_width, int output_height) {
-  DisplayImage image;
-  image.width = std::max(0, output_width);
-  image.height = std::max(0, output_height);
-  image.pixels.assign(static_cast<std::size_t>(image.width) * static_cast<std::size_t>(image.height), 0);
-  const PictureRect rect = picture_rect(image.width, image.height);
-  if (rect.width == 0 || rect.height == 0) return image;
-  ScreenScaler scaler(screen.width(), screen.height(), rect.width, rect.height, palette(screen.mode().colours));
-  std::uint32_t* origin = &image.pixels[static_cast<std::size_t>(rect.y) * static_cast<std::size_t>(image.width) +
-                                        static_cast<std::size_t>(rect.x)];
-  scaler.scale(screen.pixels(), 0, rect.height, origin, static_cast<std::size_t>(image.width));
-  return image;
+  DisplayCamera camera(screen.mode(), output_width, output_height);
+  camera.take(screen);
+  return std::move(camera).image();
 }
 
 }  // namespace mesh

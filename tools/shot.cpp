@@ -181,10 +181,11 @@ class Recorder : public RunObserver {
     const std::string stem = three_digits(run_) + "-demo" + two_digits(demo_) + suffix;
     const Screen& screen = console_.screen();
     std::vector<WholeFile> files{{request_.out_dir / (stem + ".txt"), screen_text(screen)},
-                                 {request_.out_dir / (stem + ".png"), indexed_png(screen)}};
-    if (request_.shape == ShotShape::display)
-      files.push_back({request_.out_dir / (stem + "-display.png"),
-                       rgb_png(display_image(screen, request_.display_width, request_.display_height))});
+                                 {request_.out_dir / (stem + ".png"), png_.indexed(screen)}};
+    if (request_.shape == ShotShape::display) {
+      if (!camera_) camera_.emplace(request_.variant->mode, request_.display_width, request_.display_height);
+      files.push_back({request_.out_dir / (stem + "-display.png"), png_.picture(camera_->take(screen))});
+    }
     if (animation != nullptr) {
       animation->add(screen, backend_.elapsed() - backend_.started);
       std::optional<std::string> gif = animation->finish(final_frame_seconds);
@@ -211,6 +212,8 @@ class Recorder : public RunObserver {
   std::size_t tones_before_ = 0;
   SurfaceParameters parameters_;
   std::unique_ptr<GifAnimation> animation_;  // of the picture drawn, until the choice prompt
+  PngEncoder png_;
+  std::optional<DisplayCamera> camera_;  // with ShotShape::display, from the first screen saved
   std::string failure_;
 };
 
