@@ -1,5 +1,5 @@
 # Each Windows program is one file: it imports no DLL but Windows' own (none of the C++ run-time
-# library, libgcc, winpthreads, SDL, libpng, giflib or zlib), so that nothing needs to stand
+# library, libgcc, winpthreads, SDL, giflib or zlib), so that nothing needs to stand
 # beside it.
 #   cmake -DOBJDUMP=x86_64-w64-mingw32-objdump -DPROGRAMS="A.exe|B.exe" -P check_windows_programs.cmake
 cmake_minimum_required(VERSION 3.25)

@@ -27,8 +27,6 @@ install(FILES ${PROJECT_SOURCE_DIR}/LICENSE DESTINATION . RENAME LICENSE.txt)
 set(notices_of
     "SDL 2, in mesh200.exe, mesh350.exe and meshsolo.exe (Debian's source package libsdl2)"
     ${MESH_WINDOWS_LIBRARIES}/share/doc/libsdl2/copyright
-    "libpng, in meshshot.exe (Debian's source package libpng1.6)"
-    ${MESH_WINDOWS_LIBRARIES}/share/doc/libpng1.6/copyright
     "giflib, in meshshot.exe (Debian's source package giflib)"
     ${MESH_WINDOWS_LIBRARIES}/share/doc/giflib/copyright
     "zlib, in meshshot.exe (Debian's package libz-mingw-w64-dev)"

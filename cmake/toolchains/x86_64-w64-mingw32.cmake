@@ -1,6 +1,6 @@
 # A build for 64-bit Windows with Debian's mingw-w64 cross compiler (the posix-threads variant,
 # for std::thread) and wine to run the target's programs, the tests among them. The libraries the
-# programs carry, SDL2, libpng and giflib (and GoogleTest, GMP and MPFR for the tests), are built
+# programs carry, SDL2 and giflib (and GoogleTest, GMP and MPFR for the tests), are built
 # from Debian's source packages by tools/windows_deps into a folder of the build,
 # MESH_WINDOWS_LIBRARIES (BUILD/libraries unless given); zlib is Debian's libz-mingw-w64-dev. The
 # build's own tools run on the build machine (cmake/host_tools.cmake).
