@@ -11,4 +11,12 @@ plot::PlotInput plot_input(const Build& build, int demo, const SurfaceParameters
           profile,        build.last_index_rule, lower, foreground};
 }
 
+plot::VisitRecording record_picture(const Build& build, int demo, const SurfaceParameters& p, Screen& screen) {
+  plot::VisitRecording recording;
+  plot::VisitRecorder<Screen> recorder(screen, recording);
+  plot::Stores stores;
+  build.arithmetic.record(demo, plot_input(build, demo, p), stores, recorder);
+  return recording;
+}
+
 }  // namespace mesh

@@ -8,6 +8,7 @@
 #include "console/screen.h"
 #include "plot/evaluation.h"
 #include "plot/picture.h"
+#include "plot/visits.h"
 #include "program/entry.h"
 
 namespace mesh {
@@ -17,10 +18,13 @@ namespace mesh {
 struct Arithmetic {
   PrepareAngle prepare_angle;
   void (*draw)(int demo, const plot::PlotInput& input, plot::Stores& stores, Canvas& canvas);
+  // The same drawing on a screen, the recorder told of every point the point plot visits.
+  void (*record)(int demo, const plot::PlotInput& input, plot::Stores& stores, plot::VisitRecorder<Screen>& recorder);
 };
 
 template <class E>
-inline constexpr Arithmetic arithmetic_in{&plot::prepare_angle<E>, &plot::draw_picture<E, Canvas>};
+inline constexpr Arithmetic arithmetic_in{&plot::prepare_angle<E>, &plot::draw_picture<E, Canvas>,
+                                          &plot::draw_picture<E, plot::VisitRecorder<Screen>>};
 
 struct Build {
   std::string_view name;
@@ -33,5 +37,10 @@ struct Build {
 
 // The plot's input for demonstration `demo` of this build with these answers.
 plot::PlotInput plot_input(const Build& build, int demo, const SurfaceParameters& p);
+
+// Draws demonstration `demo` with these parameters on `screen` (its pixels as they are: a cleared
+// screen gives the program's picture), on stores of its own, and records the plot's visits.
+// The program's pictures do not depend on what the stores held before.
+plot::VisitRecording record_picture(const Build& build, int demo, const SurfaceParameters& p, Screen& screen);
 
 }  // namespace mesh
