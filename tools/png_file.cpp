@@ -75,12 +75,16 @@ std::string encode(const PngImage& image) {
 }  // namespace
 
 std::string indexed_png(const Screen& screen) {
-  PngImage image{static_cast<png_uint_32>(screen.width()), static_cast<png_uint_32>(screen.height()),
-                 PNG_COLOR_TYPE_PALETTE, {}, {}};
-  for (const Rgb& c : palette(screen.mode().colours)) image.palette.push_back({c.r, c.g, c.b});
-  for (int y = 0; y < screen.height(); ++y)
-    image.rows.push_back(screen.pixels().data() +
-                         static_cast<std::size_t>(y) * static_cast<std::size_t>(screen.width()));
+  return indexed_png(screen.width(), screen.height(), screen.pixels(), palette(screen.mode().colours));
+}
+
+std::string indexed_png(int width, int height, std::span<const std::uint8_t> pixels, std::span<const Rgb> colours) {
+  if (width <= 0 || height <= 0 || pixels.size() != static_cast<std::size_t>(width) * static_cast<std::size_t>(height))
+    throw std::invalid_argument("an indexed picture needs width × height pixels");
+  PngImage image{static_cast<png_uint_32>(width), static_cast<png_uint_32>(height), PNG_COLOR_TYPE_PALETTE, {}, {}};
+  for (const Rgb& c : colours) image.palette.push_back({c.r, c.g, c.b});
+  for (int y = 0; y < height; ++y)
+    image.rows.push_back(pixels.data() + static_cast<std::size_t>(y) * static_cast<std::size_t>(width));
   return encode(image);
 }
 

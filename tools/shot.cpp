@@ -80,6 +80,11 @@ class Recorder : public RunObserver {
   void parameters_entered(int /*demo*/, const SurfaceParameters& p) override {
     parameters_ = p;
     save("-entry");
+    if (request_.hidden) {  // the plot recorded on a screen of its own; the program draws its own
+      Screen scratch(request_.build->mode);
+      const plot::VisitRecording recording = record_picture(*request_.build, demo_, p, scratch);
+      hidden_ = plot::hidden_map(recording, recording.visits.size(), scratch.width(), scratch.height());
+    }
     phase_ = Phase::plotting;
     if (request_.animate_fps > 0) {  // from the cleared screen on
       backend_.animation = std::make_unique<GifAnimation>(request_.build->mode);
@@ -143,6 +148,11 @@ class Recorder : public RunObserver {
     if (request_.shape == ShotShape::display)
       files.push_back({request_.out_dir / (stem + "-display.png"),
                        rgb_png(display_image(screen, request_.display_width, request_.display_height))});
+    if (suffix.empty() && !hidden_.empty()) {
+      files.push_back({request_.out_dir / (stem + "-hidden.png"),
+                       indexed_png(screen.width(), screen.height(), hidden_, hidden_map_colours)});
+      hidden_.clear();
+    }
     if (animation != nullptr) {
       animation->add(screen, backend_.elapsed() - backend_.started);
       std::optional<std::string> gif = animation->finish(final_frame_seconds);
@@ -169,6 +179,7 @@ class Recorder : public RunObserver {
   std::size_t tones_before_ = 0;
   SurfaceParameters parameters_;
   std::unique_ptr<GifAnimation> animation_;  // of the picture drawn, until the choice prompt
+  std::vector<std::uint8_t> hidden_;         // the hidden-dots map of the picture, until its choice prompt
   std::string failure_;
 };
 
