@@ -1,6 +1,8 @@
 #pragma once
 // Which plotting procedure and which surface draw each of the twelve demonstrations, and the
 // preparation of the viewing angle, all for one evaluation type E.
+#include <string_view>
+
 #include "plot/diagonal_mesh.h"
 #include "plot/disc_grid.h"
 #include "plot/oblique_sweep.h"
@@ -26,6 +28,7 @@ ViewingAngle prepare_angle(float degrees) {
 
 // The three plotting procedures, as values that a demonstration's entry can name.
 struct DiscGridPlot {
+  static constexpr std::string_view kind = "disc grid";
   Domain domain;
   template <class E, class Surface, class Sink>
   void draw(const Surface& surface, const PlotInput& in, Stores& stores, Sink& sink) const {
@@ -33,12 +36,14 @@ struct DiscGridPlot {
   }
 };
 struct ObliqueSweepPlot {
+  static constexpr std::string_view kind = "oblique sweep";
   template <class E, class Surface, class Sink>
   void draw(const Surface& surface, const PlotInput& in, Stores& stores, Sink& sink) const {
     oblique_sweep_plot<E>(surface, in, stores, sink);
   }
 };
 struct DiagonalMeshPlot {
+  static constexpr std::string_view kind = "diagonal mesh";
   MeshDomain domain;
   template <class E, class Surface, class Sink>
   void draw(const Surface& surface, const PlotInput& in, Stores& stores, Sink& sink) const {
@@ -65,6 +70,14 @@ void with_demonstration(int demo, F&& f) {
     case 12: return f(RippledCone<E>{}, ObliqueSweepPlot{});
     default: return;
   }
+}
+
+// The kind of plot that draws demonstration `demo` ("disc grid", "oblique sweep" or "diagonal
+// mesh"); empty for any other number.
+inline std::string_view plot_kind(int demo) {
+  std::string_view kind;
+  with_demonstration<float>(demo, [&](const auto&, const auto& plot) { kind = plot.kind; });
+  return kind;
 }
 
 // Draws demonstration `demo` on the sink, which takes set_pixel(column, row, colour).

@@ -46,7 +46,7 @@ void run_program(const Build& build, Console& console, RunObserver* observer, co
     told.picture_drawn(demo);
 
     end_of_picture_signal(console);
-    console.locate(25, 1);
+    console.locate(choice_prompt_row, choice_prompt_column);
     console.print(choice_prompt(demo));
     told.choice_shown(demo);
 

@@ -98,5 +98,5 @@
     document.getElementById('canvas').focus();
   });
 
-  mesh.save = {indexedPng, fileName, screenFile};
+  mesh.save = {indexedPng, fileName, screenFile, download, shortest};
 })();
