@@ -9,11 +9,12 @@
 //   hiddenColour  [r, g, b]: the colour of the dots the floating horizon left out
 //   demonstrations  [{demo, name, words, plot, asksLineDensity, lineDensity, dotDensity, angle
 //             (the defaults), maxDotDensity, maxAngle (null: no limit), halves}], in order
-//   drawn     what the last draw made: {status ("drawn", or "overflow" when an answer is beyond the
-//             single-precision range and nothing was drawn), demo, lineDensity (NaN where not
-//             asked), dotDensity (as accepted), plotDotDensity (what the plot works with), angle,
-//             visits (0 unless recorded), hidden, pixels, width, height, palette}
-//   shown     what the canvas shows: {count (visits drawn), hidden (of them), map (where the
+//   drawn     the picture last drawn: {demo, lineDensity (NaN where not asked), dotDensity (as
+//             accepted), plotDotDensity (what the plot works with), angle, visits (0 unless
+//             recorded), hidden (of the visits), pixels (where its colour numbers stand in memory),
+//             width, height, palette: [[r, g, b], ...]}
+//   shown     what the canvas shows: {pixels (where the colour numbers of the screen shown stand
+//             in memory), count (visits drawn), hidden (of them), map (where the
 //             hidden-dots map of those visits stands in memory, 0 without it), visit (the last
 //             of them: {column, mirrorColumn, row, lowerRow, upperRow, paired, hidden}, or
 //             null), placement {x, y, width, height}}
@@ -70,21 +71,21 @@ EM_JS(void, js_explore_profile, (int demo, const char* name, const char* words, 
     asksLineDensity: !!asks_line, lineDensity: line, dotDensity: dot, angle, maxDotDensity: max_dot,
     maxAngle: Number.isFinite(max_angle) ? max_angle : null, halves: !!halves};
 });
-EM_JS(void, js_explore_drawn, (const char* status, int demo, double line, double dot, double plot_dot, double angle,
+EM_JS(void, js_explore_drawn, (int demo, double line, double dot, double plot_dot, double angle,
                                int visits, int hidden, const void* pixels, int width, int height,
                                const void* palette, int colours), {
   const rgb = HEAPU8.subarray(palette, palette + 3 * colours);
   const entries = [];
   for (let i = 0; i < colours; ++i) entries.push([rgb[3 * i], rgb[3 * i + 1], rgb[3 * i + 2]]);
-  Module["meshExplore"].drawn = {status: UTF8ToString(status), demo, lineDensity: line, dotDensity: dot,
+  Module["meshExplore"].drawn = {demo, lineDensity: line, dotDensity: dot,
                                  plotDotDensity: plot_dot, angle, visits, hidden, pixels, width, height,
                                  palette: entries};
 });
-EM_JS(void, js_explore_shown, (int count, int hidden, const void* map, int has_visit, float column,
+EM_JS(void, js_explore_shown, (const void* pixels, int count, int hidden, const void* map, int has_visit, float column,
                                float mirror_column, float row, float lower_row, float upper_row, int paired,
                                int visit_hidden, int x, int y, int width, int height), {
   Module["meshExplore"].shown = {
-    count, hidden, map,
+    pixels, count, hidden, map,
     visit: has_visit ? {column, mirrorColumn: mirror_column, row, lowerRow: lower_row, upperRow: upper_row,
                         paired: !!paired, hidden: !!visit_hidden} : null,
     placement: {x, y, width, height},
@@ -167,21 +168,21 @@ EMSCRIPTEN_KEEPALIVE void mesh_explore_begin() {
 
 // Draws demonstration `demo` for the three answers as typed (each as the keyboard would type it:
 // its characters that are keys, as many as an answer holds; the line density's is not read where
-// the demonstration does not ask for it), with `record` also recording the plot's visits,
-// and shows the whole picture. Returns 0, 1 for an answer beyond the single-precision range
-// (nothing drawn), 2 for a demonstration that is not one of the twelve.
+// the demonstration does not ask for it), with `record` also recording the plot's visits, and
+// shows the whole picture. Returns 0 when it drew; otherwise nothing is drawn and it returns -1
+// for a demonstration that is not one of the twelve, or which answers are beyond the
+// single-precision range (where the program stops with its report "Overflow"): 1 the line
+// density's, 2 the dot density's, 4 the angle's, added up.
 EMSCRIPTEN_KEEPALIVE int mesh_explore_draw(int demo, const char* line, const char* dot, const char* angle, int record) {
-  if (demo < 1 || demo > mesh::demonstration_count) return 2;
+  if (demo < 1 || demo > mesh::demonstration_count) return -1;
   Explore& e = explore();
   const mesh::EntryProfile& profile = build.entry[static_cast<std::size_t>(demo - 1)];
   const mesh::ParsedNumber l = profile.asks_line_density ? mesh::parse_number(typed(line)) : mesh::ParsedNumber{};
   const mesh::ParsedNumber d = mesh::parse_number(typed(dot));
   const mesh::ParsedNumber a = mesh::parse_number(typed(angle));
   const mesh::Rgb* palette = mesh::palette(build.mode.colours).data();
-  if (l.overflow || d.overflow || a.overflow) {
-    js_explore_drawn("overflow", demo, 0, 0, 0, 0, 0, 0, nullptr, 0, 0, palette, 0);
-    return 1;
-  }
+  const int overflow = (l.overflow ? 1 : 0) + (d.overflow ? 2 : 0) + (a.overflow ? 4 : 0);
+  if (overflow != 0) return overflow;
   // TODO(explore): the entry rules, until program/ gives them as one function.
   mesh::SurfaceParameters& p = e.parameters;
   p = {};
@@ -207,7 +208,7 @@ EMSCRIPTEN_KEEPALIVE int mesh_explore_draw(int demo, const char* line, const cha
   const double accepted_dot = static_cast<double>(p.dot_density) * (profile.halves_dot_density ? 2 : 1);
   const int visits = e.recording ? static_cast<int>(e.recording->visits.size()) : 0;
   const int hidden = e.recording ? static_cast<int>(mesh::plot::hidden_visits(*e.recording, e.recording->visits.size())) : 0;
-  js_explore_drawn("drawn", demo, p.line_density_asked ? static_cast<double>(p.line_density) : __builtin_nan(""),
+  js_explore_drawn(demo, p.line_density_asked ? static_cast<double>(p.line_density) : __builtin_nan(""),
                    accepted_dot, static_cast<double>(p.dot_density), static_cast<double>(p.angle_degrees), visits,
                    hidden, e.picture.pixels().data(), e.picture.width(), e.picture.height(), palette,
                    build.mode.colours);
@@ -238,11 +239,11 @@ EMSCRIPTEN_KEEPALIVE void mesh_explore_show(int count, int with_map) {
   const int hidden = e.recording ? static_cast<int>(mesh::plot::hidden_visits(*e.recording, drawn)) : 0;
   if (drawn > 0) {
     const mesh::plot::Visit& v = e.recording->visits[drawn - 1];
-    js_explore_shown(static_cast<int>(drawn), hidden, e.map.empty() ? nullptr : e.map.data(), 1, v.column,
+    js_explore_shown(screen->pixels().data(), static_cast<int>(drawn), hidden, e.map.empty() ? nullptr : e.map.data(), 1, v.column,
                      v.mirror_column, v.row, v.lower_row, v.upper_row, v.paired ? 1 : 0, v.hidden() ? 1 : 0, at.x,
                      at.y, at.width, at.height);
   } else {
-    js_explore_shown(0, hidden, e.map.empty() ? nullptr : e.map.data(), 0, 0, 0, 0, 0, 0, 0, 0, at.x, at.y, at.width,
+    js_explore_shown(screen->pixels().data(), 0, hidden, e.map.empty() ? nullptr : e.map.data(), 0, 0, 0, 0, 0, 0, 0, 0, at.x, at.y, at.width,
                      at.height);
   }
 }

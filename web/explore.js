@@ -105,7 +105,8 @@
 
   const explore = mesh.explore = {opened: false, module: null, program: null, times: [], said: []};
   const state = explore.state = {program: mesh.program, demo: 1, typed: {l: '', D: '', angle: ''}, hidden: false,
-                                 order: false, count: null /* the whole picture */, playing: false};
+                                 order: false, count: null /* the whole picture */, playing: false,
+                                 overflow: false /* the answers are beyond the range: no picture */};
   const modules = {};  // the program's name: a promise of its module for Explore
 
   function moduleOf(program) {
@@ -135,21 +136,28 @@
 
   const recording = () => state.hidden || state.order;
 
-  // Draws the picture for the controls as they stand and shows it; says in one line why an answer
-  // was refused.
+  const names = {l: 'line density', D: 'dot density', angle: 'angle'};
+  const overflowBits = {l: 1, D: 2, angle: 4};
+
+  // Draws the picture for the controls as they stand and shows it. An answer beyond the
+  // single-precision range (where the program stops with its report "Overflow") draws nothing:
+  // the last picture stays, and a line says why; the keys of those answers are returned.
   function draw() {
     const m = explore.module;
-    if (!m) return;
+    if (!m) return [];
     const p = profile();
     // (The module takes of each text what the keyboard would type; a text far longer than any
     // answer is cut short here already, so that it never fills the module's stack.)
     const text = (key) => state.typed[key].slice(0, 16 * m.meshExplore.longestAnswer);
     const status = m.ccall('mesh_explore_draw', 'number', ['number', 'string', 'string', 'string', 'number'],
                            [state.demo, text('l'), text('D'), text('angle'), recording() ? 1 : 0]);
-    if (status !== 0) {
-      refuse('An answer beyond the single-precision range stops the program with its report "Overflow": ' +
-             'this picture is not drawn.');
-      return;
+    const overflowed = Object.keys(overflowBits).filter((key) => status > 0 && (status & overflowBits[key]));
+    state.overflow = overflowed.length > 0;
+    if (overflowed.length) {
+      refuse(`The ${overflowed.map((key) => names[key]).join(' and ')} ${overflowed.length > 1 ? 'are' : 'is'} ` +
+             'beyond the single-precision range, where the program stops with its report "Overflow": no picture ' +
+             'for that.');
+      return overflowed;
     }
     if (refused.dataset.kind === 'overflow') refuse('');
     const d = drawn();
@@ -168,6 +176,7 @@
     if (state.count !== null && state.count > d.visits) state.count = null;
     scrubber.max = String(d.visits);
     show();
+    return [];
   }
 
   // Shows the picture up to the scrubber's dot, and over it what the switches ask for.
@@ -525,7 +534,7 @@
   saveButton.addEventListener('click', () => {
     const m = explore.module;
     const d = drawn();
-    if (!m || !d || d.status !== 'drawn') return;
+    if (!m || !d || state.overflow) return;  // no picture for answers beyond the range
     const at = m._mesh_explore_saved();
     const pixels = m.HEAPU8.subarray(at, at + d.width * d.height);
     mesh.save.download({
@@ -620,6 +629,13 @@
     body.classList.add('exploring');
     toggle.setAttribute('aria-pressed', 'true');
     const ok = await setProgram(program, typed);
+    for (const key of ok ? draw() : []) {
+      problems.push(`${key}=${params.get(key)} is beyond the single-precision range, where the program stops ` +
+                    'with its report "Overflow"');
+      state.typed[key] = '';
+      answers[key].box.value = '';
+    }
+    if (ok && problems.length) draw();
     if (problems.length) refuse(`This address cannot be shown as it is: ${problems.join('; ')}; the defaults are ` +
                                 'shown instead.', 'address');
     if (ok) settle();
