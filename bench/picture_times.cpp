@@ -7,7 +7,7 @@
 // extended type alone ("meshsolo-extended": long double natively, SoftExtended in the browser)
 // and in SoftExtended alone ("meshsolo-soft").
 //
-// usage: picture_times [BUILD ...]   (the builds above; all of them without one)
+// usage: picture_times [BUILD ...]   (the variants above; all of them without one)
 //
 // One line of JSON a picture on stdout:
 //   {"build": "mesh200", "demo": 1, "l": 8, "D": 64, "ms": 0.123, "fallbacks": 0}
@@ -16,7 +16,7 @@
 // ms is the fastest of the batches: a batch draws the picture so many times that it takes at
 // least 20 ms (the browser's clock has a coarse grain), and other work only ever adds time. The
 // pictures take turns, one batch each a round, so that a slow spell of the machine (another
-// program on the same core) falls on all of them alike rather than on one build.
+// program on the same core) falls on all of them alike rather than on one variant.
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -24,12 +24,12 @@
 #include <string>
 #include <vector>
 
-#include "builds/mesh200.h"
-#include "builds/mesh350.h"
-#include "builds/meshsolo.h"
+#include "arith/extended.h"
 #include "console/offscreen/offscreen.h"
-#include "plot/extended.h"
 #include "program/run.h"
+#include "variants/mesh200.h"
+#include "variants/mesh350.h"
+#include "variants/meshsolo.h"
 #ifdef __EMSCRIPTEN__
 #include <emscripten.h>
 #endif
@@ -42,25 +42,25 @@ using Clock = std::chrono::steady_clock;
 constexpr int rounds = 15;
 
 // Parameter entry as the program runs it, answered with the largest densities.
-SurfaceParameters largest(const Build& build, int demo) {
-  const EntryProfile& profile = build.entry[static_cast<std::size_t>(demo - 1)];
+SurfaceParameters largest(const Variant& variant, int demo) {
+  const EntryProfile& profile = variant.entry[static_cast<std::size_t>(demo - 1)];
   std::string script;
   if (profile.asks_line_density) script += "8\\n";
   script += std::to_string(static_cast<int>(profile.max_dot_density)) + "\\n\\n";
-  Offscreen offscreen(build.mode, parse_key_script(script));
-  return ask_parameters(offscreen.console, profile, build.arithmetic.prepare_angle);
+  Offscreen offscreen(variant.mode, parse_key_script(script));
+  return ask_parameters(offscreen.console, profile, variant.arithmetic.prepare_angle);
 }
 
 double milliseconds(Clock::duration d) { return std::chrono::duration<double, std::milli>(d).count(); }
 
 // One picture, ready to be drawn again and again.
 struct Picture {
-  Picture(const Build& b, int d, OffscreenBackend& backend)
-      : build(b), demo(d), input(plot_input(build, demo, largest(build, demo))), console(build.mode, backend) {}
+  Picture(const Variant& b, int d, OffscreenBackend& backend)
+      : variant(b), demo(d), input(plot_input(variant, demo, largest(variant, demo))), console(variant.mode, backend) {}
 
   void draw() {
     Canvas canvas = console.canvas();
-    build.arithmetic.draw(demo, input, stores, canvas);
+    variant.arithmetic.draw(demo, input, stores, canvas);
   }
   // The time of one batch, in ms a picture.
   double time_batch() {
@@ -69,7 +69,7 @@ struct Picture {
     return milliseconds(Clock::now() - start) / batch;
   }
 
-  const Build& build;
+  const Variant& variant;
   int demo;
   plot::PlotInput input;
   Console console;
@@ -88,19 +88,19 @@ void pause_between_batches() {
 }  // namespace
 
 int main(int argc, char** argv) {
-  Build extended = builds::meshsolo, soft = builds::meshsolo;
+  Variant extended = variants::meshsolo, soft = variants::meshsolo;
   extended.name = "meshsolo-extended";
   extended.arithmetic = arithmetic_in<plot::Extended>;
   soft.name = "meshsolo-soft";
   soft.arithmetic = arithmetic_in<plot::SoftExtended>;
-  const Build* const all[] = {&builds::mesh200, &builds::mesh350, &builds::meshsolo, &extended, &soft};
+  const Variant* const all[] = {&variants::mesh200, &variants::mesh350, &variants::meshsolo, &extended, &soft};
 
   OffscreenBackend backend({});  // shows nothing; no key is asked for
   std::vector<std::unique_ptr<Picture>> pictures;
-  for (const Build* build : all) {
-    const bool chosen = argc == 1 || std::any_of(argv + 1, argv + argc, [&](const char* name) { return build->name == name; });
+  for (const Variant* variant : all) {
+    const bool chosen = argc == 1 || std::any_of(argv + 1, argv + argc, [&](const char* name) { return variant->name == name; });
     if (!chosen) continue;
-    for (int demo = 1; demo <= 12; ++demo) pictures.push_back(std::make_unique<Picture>(*build, demo, backend));
+    for (int demo = 1; demo <= 12; ++demo) pictures.push_back(std::make_unique<Picture>(*variant, demo, backend));
   }
   for (const auto& picture : pictures) {
     while (picture->time_batch() * picture->batch < 20.0 && picture->batch < (1 << 20)) picture->batch *= 2;
@@ -116,10 +116,10 @@ int main(int argc, char** argv) {
     }
   }
   for (const auto& picture : pictures) {
-    const Build& build = picture->build;
-    const EntryProfile& profile = build.entry[static_cast<std::size_t>(picture->demo - 1)];
+    const Variant& variant = picture->variant;
+    const EntryProfile& profile = variant.entry[static_cast<std::size_t>(picture->demo - 1)];
     std::printf("{\"build\": \"%.*s\", \"demo\": %d, \"l\": %s, \"D\": %d, \"ms\": %.4f, \"fallbacks\": %llu}\n",
-                static_cast<int>(build.name.size()), build.name.data(), picture->demo,
+                static_cast<int>(variant.name.size()), variant.name.data(), picture->demo,
                 profile.asks_line_density ? "8" : "null", static_cast<int>(profile.max_dot_density),
                 picture->fastest, picture->fallbacks);
   }

@@ -1,14 +1,14 @@
-// The cost of the pictures. For every build and demonstration, at the defaults and at the largest
+// The cost of the pictures. For every variant and demonstration, at the defaults and at the largest
 // densities, two benchmarks side by side. meshsolo four times: as it is (in double wherever a
 // bound proves the extended value, in long double elsewhere), as "meshsolo-fast-soft" (the same
 // with SoftExtended, which takes long double's place where it has no 64-bit significand, as in the
 // browser), and in the extended types alone, "meshsolo-long-double" and "meshsolo-soft":
-//   plot/...  the whole picture, drawn by the build's own draw function onto an offscreen screen
-//             of the build's mode, exactly as the program draws it after parameter entry;
+//   plot/...  the whole picture, drawn by the variant's own draw function onto an offscreen screen
+//             of the variant's mode, exactly as the program draws it after parameter entry;
 //   eval/...  the bare surface evaluations of that picture: the same surface function, called at
 //             the same points in the same order, with nothing else around it.
 // The points are written down once, before timing, by drawing the picture with a surface that
-// records where it is evaluated. That drawing must set the very pixels the build's own draw
+// records where it is evaluated. That drawing must set the very pixels the variant's own draw
 // function sets; if it does not, the program stops with status 1 before any benchmark runs.
 //
 // Counters in each row: l and d as the plot receives them (d is already halved where parameter
@@ -21,11 +21,11 @@
 #include <string>
 #include <vector>
 
-#include "builds/mesh200.h"
-#include "builds/mesh350.h"
-#include "builds/meshsolo.h"
+#include "arith/extended.h"
 #include "console/offscreen/offscreen.h"
-#include "plot/extended.h"
+#include "variants/mesh200.h"
+#include "variants/mesh350.h"
+#include "variants/meshsolo.h"
 
 namespace {
 
@@ -60,23 +60,23 @@ enum class Densities { defaults, largest };
 
 // Parameter entry as the program runs it, answered with Enter (the defaults) or with the largest
 // densities the demonstration accepts (l = 8 and the profile's largest D) at the default angle.
-SurfaceParameters enter_parameters(const Build& build, int demo, Densities densities) {
-  const EntryProfile& profile = build.entry[static_cast<std::size_t>(demo - 1)];
+SurfaceParameters enter_parameters(const Variant& variant, int demo, Densities densities) {
+  const EntryProfile& profile = variant.entry[static_cast<std::size_t>(demo - 1)];
   std::string script;
   if (profile.asks_line_density) script += densities == Densities::largest ? "8\\n" : "\\n";
   script += densities == Densities::largest ? std::to_string(static_cast<int>(profile.max_dot_density)) + "\\n"
                                             : "\\n";
   script += "\\n";
-  Offscreen offscreen(build.mode, parse_key_script(script));
-  return ask_parameters(offscreen.console, profile, build.arithmetic.prepare_angle);
+  Offscreen offscreen(variant.mode, parse_key_script(script));
+  return ask_parameters(offscreen.console, profile, variant.arithmetic.prepare_angle);
 }
 
 struct Case;
 using CaseBenchmark = void (*)(benchmark::State&, const Case&);
 
 struct Case {
-  const Build* build;
-  CaseBenchmark eval;  // eval_benchmark for the build's evaluation type
+  const Variant* variant;
+  CaseBenchmark eval;  // eval_benchmark for the variant's evaluation type
   int demo;
   Densities densities;
   float answered_dot_density;
@@ -92,21 +92,21 @@ std::string two_digits(int n) {
 }
 
 // Writes down the points of one picture and checks that the recording draw sets the same pixels
-// as the build's own draw function.
+// as the variant's own draw function.
 template <class E>
 bool prepare(Case& c) {
-  const SurfaceParameters p = enter_parameters(*c.build, c.demo, c.densities);
-  c.answered_dot_density = c.build->entry[static_cast<std::size_t>(c.demo - 1)].halves_dot_density
+  const SurfaceParameters p = enter_parameters(*c.variant, c.demo, c.densities);
+  c.answered_dot_density = c.variant->entry[static_cast<std::size_t>(c.demo - 1)].halves_dot_density
                                ? p.dot_density * 2
                                : p.dot_density;
-  c.input = plot_input(*c.build, c.demo, p);
+  c.input = plot_input(*c.variant, c.demo, p);
 
-  Screen expected(c.build->mode);
+  Screen expected(c.variant->mode);
   Canvas expected_canvas(expected);
   plot::Stores expected_stores;
-  c.build->arithmetic.draw(c.demo, c.input, expected_stores, expected_canvas);
+  c.variant->arithmetic.draw(c.demo, c.input, expected_stores, expected_canvas);
 
-  Screen recorded(c.build->mode);
+  Screen recorded(c.variant->mode);
   plot::Stores recorded_stores;
   CountingSink sink{recorded};
   plot::with_demonstration<E>(c.demo, [&](auto surface, const auto& plot) {
@@ -126,20 +126,20 @@ void set_counters(benchmark::State& state, const Case& c) {
   state.counters["pixel_writes"] = static_cast<double>(c.pixel_writes);
 }
 
-// The whole picture through the build's draw function. The screen is not cleared between
+// The whole picture through the variant's draw function. The screen is not cleared between
 // iterations: a pixel write costs the same whatever the pixel held before.
 void plot_benchmark(benchmark::State& state, const Case& c) {
-  Screen screen(c.build->mode);
+  Screen screen(c.variant->mode);
   Canvas canvas(screen);
   plot::Stores stores;
   for (auto _ : state) {
-    c.build->arithmetic.draw(c.demo, c.input, stores, canvas);
+    c.variant->arithmetic.draw(c.demo, c.input, stores, canvas);
     benchmark::ClobberMemory();
   }
   benchmark::DoNotOptimize(screen.pixels().data());
   set_counters(state, c);
   plot::fast_extended_fallbacks = 0;
-  c.build->arithmetic.draw(c.demo, c.input, stores, canvas);
+  c.variant->arithmetic.draw(c.demo, c.input, stores, canvas);
   state.counters["fallbacks"] = static_cast<double>(plot::fast_extended_fallbacks);
 }
 
@@ -155,16 +155,16 @@ void eval_benchmark(benchmark::State& state, const Case& c) {
 }
 
 template <class E>
-bool register_build(const Build& build, std::vector<Case>& cases) {
+bool register_variant(const Variant& variant, std::vector<Case>& cases) {
   bool ok = true;
   for (int demo = 1; demo <= 12; ++demo) {
     for (Densities densities : {Densities::defaults, Densities::largest}) {
-      Case& c = cases.emplace_back(Case{&build, eval_benchmark<E>, demo, densities, 0, {}, {}, 0});
+      Case& c = cases.emplace_back(Case{&variant, eval_benchmark<E>, demo, densities, 0, {}, {}, 0});
       if (!prepare<E>(c)) {
         std::fprintf(stderr,
                      "plot_bench: %s demonstration %d at the %s: the recording draw does not match the "
                      "build's picture\n",
-                     std::string(build.name).c_str(), demo,
+                     std::string(variant.name).c_str(), demo,
                      densities == Densities::defaults ? "defaults" : "largest densities");
         ok = false;
       }
@@ -179,7 +179,7 @@ int main(int argc, char** argv) {
   benchmark::Initialize(&argc, argv);
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 2;
 
-  Build meshsolo_fast_soft = builds::meshsolo, meshsolo_long_double = builds::meshsolo, meshsolo_soft = builds::meshsolo;
+  Variant meshsolo_fast_soft = variants::meshsolo, meshsolo_long_double = variants::meshsolo, meshsolo_soft = variants::meshsolo;
   meshsolo_fast_soft.name = "meshsolo-fast-soft";
   meshsolo_fast_soft.arithmetic = arithmetic_in<plot::FastExtended<plot::SoftExtended>>;
   meshsolo_long_double.name = "meshsolo-long-double";
@@ -190,16 +190,16 @@ int main(int argc, char** argv) {
   // The cases live as long as the benchmarks that refer to them; reserve so none moves.
   std::vector<Case> cases;
   cases.reserve(6 * 12 * 2);
-  bool ok = register_build<plot::Single>(builds::mesh200, cases);
-  ok = register_build<plot::Single>(builds::mesh350, cases) && ok;
-  ok = register_build<plot::FastExtended<plot::Extended>>(builds::meshsolo, cases) && ok;
-  ok = register_build<plot::FastExtended<plot::SoftExtended>>(meshsolo_fast_soft, cases) && ok;
-  ok = register_build<long double>(meshsolo_long_double, cases) && ok;
-  ok = register_build<plot::SoftExtended>(meshsolo_soft, cases) && ok;
+  bool ok = register_variant<plot::Single>(variants::mesh200, cases);
+  ok = register_variant<plot::Single>(variants::mesh350, cases) && ok;
+  ok = register_variant<plot::FastExtended<plot::Extended>>(variants::meshsolo, cases) && ok;
+  ok = register_variant<plot::FastExtended<plot::SoftExtended>>(meshsolo_fast_soft, cases) && ok;
+  ok = register_variant<long double>(meshsolo_long_double, cases) && ok;
+  ok = register_variant<plot::SoftExtended>(meshsolo_soft, cases) && ok;
   if (!ok) return 1;
 
   for (const Case& c : cases) {
-    const std::string name = std::string(c.build->name) + "/demo" + two_digits(c.demo) +
+    const std::string name = std::string(c.variant->name) + "/demo" + two_digits(c.demo) +
                              (c.densities == Densities::defaults ? "/defaults" : "/largest");
     benchmark::RegisterBenchmark(("plot/" + name).c_str(), [&c](benchmark::State& s) { plot_benchmark(s, c); })
         ->Unit(benchmark::kMicrosecond);

@@ -1,16 +1,16 @@
-# The programs the build runs while it builds: the font compiler (console/), which turns the
-# system's console fonts into C++ data, and the icon drawing (packaging/), which draws each
-# program's icon from one of its pictures. They set
+# The programs the build runs while it builds (generators/): the font compiler, which turns the
+# system's console fonts into C++ data, and the icon drawing, which draws each program's icon from
+# one of its pictures. They set
 #   mesh_font_compiler, mesh_icon                  the commands
 #   mesh_font_compiler_file                        the font compiler's file (for its tests)
 #   mesh_font_compiler_depends, mesh_icon_depends  what a custom command that runs them depends on
 #
 # Natively they are targets of this build. In a cross build they must run on the build machine:
 #   - with MESH_HOST_TOOLS_DIR, a native build directory of mesh where they are built already
-#     (console/font_compiler and packaging/mesh_icon), those;
+#     (generators/font_compiler and generators/mesh_icon), those;
 #   - otherwise a native build of the project's own, inside this one (host-tools/), makes them
 #     with the build machine's compiler and libraries; for the web build only the font compiler
-#     is needed, and its own small project (console/host) makes it.
+#     is needed, and its own small project (generators/host) makes it.
 set(MESH_HOST_TOOLS_DIR "" CACHE PATH
     "In a cross build: a native build directory of mesh whose font_compiler and mesh_icon to run (empty: build them)")
 
@@ -24,8 +24,8 @@ if(NOT CMAKE_CROSSCOMPILING)
 endif()
 
 if(MESH_HOST_TOOLS_DIR)
-  set(mesh_font_compiler ${MESH_HOST_TOOLS_DIR}/console/font_compiler)
-  set(mesh_icon ${MESH_HOST_TOOLS_DIR}/packaging/mesh_icon)
+  set(mesh_font_compiler ${MESH_HOST_TOOLS_DIR}/generators/font_compiler)
+  set(mesh_icon ${MESH_HOST_TOOLS_DIR}/generators/mesh_icon)
   foreach(tool IN ITEMS mesh_font_compiler mesh_icon)
     if(NOT EXISTS ${${tool}} AND NOT (EMSCRIPTEN AND tool STREQUAL "mesh_icon"))
       message(FATAL_ERROR "MESH_HOST_TOOLS_DIR: ${${tool}} is not there; build it natively first "
@@ -41,7 +41,7 @@ endif()
 include(ExternalProject)
 set(host ${PROJECT_BINARY_DIR}/host-tools)
 if(EMSCRIPTEN)
-  ExternalProject_Add(mesh_host_tools SOURCE_DIR ${PROJECT_SOURCE_DIR}/console/host BINARY_DIR ${host}
+  ExternalProject_Add(mesh_host_tools SOURCE_DIR ${PROJECT_SOURCE_DIR}/generators/host BINARY_DIR ${host}
                       CMAKE_ARGS -DCMAKE_BUILD_TYPE=Release -DMESH_WERROR=${MESH_WERROR}
                       BUILD_ALWAYS ON INSTALL_COMMAND "" BUILD_BYPRODUCTS ${host}/font_compiler)
   set(mesh_font_compiler ${host}/font_compiler)
@@ -50,9 +50,9 @@ else()
                       CMAKE_ARGS -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF -DMESH_WERROR=${MESH_WERROR}
                       BUILD_COMMAND ${CMAKE_COMMAND} --build ${host} --target font_compiler mesh_icon
                       BUILD_ALWAYS ON INSTALL_COMMAND ""
-                      BUILD_BYPRODUCTS ${host}/console/font_compiler ${host}/packaging/mesh_icon)
-  set(mesh_font_compiler ${host}/console/font_compiler)
-  set(mesh_icon ${host}/packaging/mesh_icon)
+                      BUILD_BYPRODUCTS ${host}/generators/font_compiler ${host}/generators/mesh_icon)
+  set(mesh_font_compiler ${host}/generators/font_compiler)
+  set(mesh_icon ${host}/generators/mesh_icon)
   set(mesh_icon_depends mesh_host_tools)
 endif()
 set(mesh_font_compiler_file ${mesh_font_compiler})

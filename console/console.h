@@ -22,7 +22,7 @@ inline constexpr std::size_t longest_answer = 255;
 
 class Console final : private Canvas::Listener {
  public:
-  // The screen in the build's graphics mode: blank, the cursor at row 1, column 1.
+  // The screen in the variant's graphics mode: blank, the cursor at row 1, column 1.
   Console(const ScreenMode& mode, Backend& backend);
   // A console on a screen that already holds text and pixels, as a test may start from.
   Console(Screen screen, Backend& backend);

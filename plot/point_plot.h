@@ -4,7 +4,7 @@
 // rises above it (the upper horizon).
 #include <utility>
 
-#include "plot/expr.h"
+#include "arith/expr.h"
 #include "plot/profile.h"
 #include "plot/visits.h"
 

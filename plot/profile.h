@@ -1,5 +1,5 @@
 #pragma once
-// The screen constants of one demonstration in one build, and what a plot is given to draw.
+// The screen constants of one demonstration in one variant, and what a plot is given to draw.
 #include <cstdint>
 
 namespace mesh::plot {

@@ -3,7 +3,7 @@
 // A named intermediate (r, t) is a stored value and so is rounded to float; everything else is
 // one expression, evaluated in the evaluation type E and stored once. Each is inlined into the
 // plots' loops, where the evaluations of neighbouring points overlap.
-#include "plot/expr.h"
+#include "arith/expr.h"
 
 namespace mesh::plot {
 

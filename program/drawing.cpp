@@ -59,11 +59,11 @@ class Pacer final : public Canvas::Listener {
 
 }  // namespace
 
-void draw_picture(const Build& build, Console& console, int demo, const plot::PlotInput& input, plot::Stores& stores,
+void draw_picture(const Variant& variant, Console& console, int demo, const plot::PlotInput& input, plot::Stores& stores,
                   DrawingPace pace) {
   if (!(pace.seconds > 0)) {
     Canvas canvas = console.canvas();
-    build.arithmetic.draw(demo, input, stores, canvas);
+    variant.arithmetic.draw(demo, input, stores, canvas);
     console.show();
     return;
   }
@@ -72,7 +72,7 @@ void draw_picture(const Build& build, Console& console, int demo, const plot::Pl
   Screen scratch = console.screen();
   plot::Stores scratch_stores = stores;
   Canvas counting(scratch);
-  build.arithmetic.draw(demo, input, scratch_stores, counting);
+  variant.arithmetic.draw(demo, input, scratch_stores, counting);
   const std::uint64_t total = counting.writes();
   if (total == 0) {  // nothing to watch
     console.show();
@@ -80,7 +80,7 @@ void draw_picture(const Build& build, Console& console, int demo, const plot::Pl
   }
   Pacer pacer(console, total, std::move(pace));
   Canvas canvas = console.canvas(pacer, 1);
-  build.arithmetic.draw(demo, input, stores, canvas);
+  variant.arithmetic.draw(demo, input, stores, canvas);
   console.show();  // the last frame, also when the rest was drawn at once
 }
 

@@ -4,7 +4,7 @@
 #include <limits>
 
 #include "console/console.h"
-#include "plot/picture.h"
+#include "plot/demonstration.h"
 #include "program/demonstrations.h"
 
 namespace mesh {

@@ -29,20 +29,20 @@ Choice choose(Console& console, int demo) {
   }
 }
 
-void run_program(const Build& build, Console& console, RunObserver* observer, const DrawingPace& pace) {
+void run_program(const Variant& variant, Console& console, RunObserver* observer, const DrawingPace& pace) {
   RunObserver silent;
   RunObserver& told = observer ? *observer : silent;
   plot::Stores stores;  // program-wide: zero at start, never cleared
 
-  int demo = 1;  // the console starts on the blank screen of the build's graphics mode
+  int demo = 1;  // the console starts on the blank screen of the variant's graphics mode
   for (;;) {
     told.run_started(demo);
     const SurfaceParameters p =
-        ask_parameters(console, build.entry[static_cast<std::size_t>(demo - 1)], build.arithmetic.prepare_angle);
+        ask_parameters(console, variant.entry[static_cast<std::size_t>(demo - 1)], variant.arithmetic.prepare_angle);
     told.parameters_entered(demo, p);
     console.clear();
 
-    draw_picture(build, console, demo, plot_input(build, demo, p), stores, pace);
+    draw_picture(variant, console, demo, plot_input(variant, demo, p), stores, pace);
     told.picture_drawn(demo);
 
     end_of_picture_signal(console);

@@ -8,7 +8,7 @@
 #include <cstring>
 #include <utility>
 
-#include "tools/stop_signals.h"
+#include "process/stop_signals.h"
 
 namespace mesh {
 

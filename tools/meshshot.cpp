@@ -15,11 +15,11 @@
 #include <tuple>
 #include <utility>
 
-#include "builds/all.h"
-#include "builds/draw_time.h"
+#include "process/stop_signals.h"
 #include "tools/key_file.h"
 #include "tools/shot.h"
-#include "tools/stop_signals.h"
+#include "variants/all.h"
+#include "variants/draw_time.h"
 
 namespace {
 
@@ -104,7 +104,7 @@ int print(std::string_view text) {
 }
 
 int shoot(int argc, char** argv) {
-  mesh::ShotRequest request{&mesh::builds::mesh200, {}, "."};
+  mesh::ShotRequest request{&mesh::variants::mesh200, {}, "."};
   std::optional<std::string> script, keys_file;
   std::optional<std::pair<int, int>> display_size;
   std::optional<std::string> animate;
@@ -122,8 +122,8 @@ int shoot(int argc, char** argv) {
     if (i + 1 == argc) return bad_usage(std::string(arg) + " needs a value");
     const std::string value = argv[++i];
     if (arg == "--build") {
-      request.build = mesh::builds::find(value);
-      if (request.build == nullptr) return bad_usage("the build is mesh200, mesh350 or meshsolo, not " + value);
+      request.variant = mesh::variants::find(value);
+      if (request.variant == nullptr) return bad_usage("the build is mesh200, mesh350 or meshsolo, not " + value);
     } else if (arg == "--out") {
       if (value.empty()) return bad_usage("--out needs the name of a directory, not an empty one");
       request.out_dir = value;
@@ -136,7 +136,7 @@ int shoot(int argc, char** argv) {
         return bad_usage("the shape is native or display, not " + value);
       }
     } else if (arg == "--draw-time") {
-      const std::optional<float> seconds = mesh::builds::parse_draw_time(value);
+      const std::optional<float> seconds = mesh::variants::parse_draw_time(value);
       if (!seconds) return bad_usage("the draw time is a number of seconds from 0 to 3600, not " + value);
       request.draw_seconds = *seconds;
     } else if (arg == "--animate") {

@@ -11,9 +11,9 @@
 #include <ostream>
 #include <vector>
 
+#include "process/stop_signals.h"
 #include "tools/gif_file.h"
 #include "tools/png_file.h"
-#include "tools/stop_signals.h"
 #include "tools/whole_files.h"
 
 namespace mesh {
@@ -81,13 +81,13 @@ class Recorder : public RunObserver {
     parameters_ = p;
     save("-entry");
     if (request_.hidden) {  // the plot recorded on a screen of its own; the program draws its own
-      Screen scratch(request_.build->mode);
-      const plot::VisitRecording recording = record_picture(*request_.build, demo_, p, scratch);
+      Screen scratch(request_.variant->mode);
+      const plot::VisitRecording recording = record_picture(*request_.variant, demo_, p, scratch);
       hidden_ = plot::hidden_map(recording, recording.visits.size(), scratch.width(), scratch.height());
     }
     phase_ = Phase::plotting;
     if (request_.animate_fps > 0) {  // from the cleared screen on
-      backend_.animation = std::make_unique<GifAnimation>(request_.build->mode);
+      backend_.animation = std::make_unique<GifAnimation>(request_.variant->mode);
       backend_.started = backend_.elapsed();
     }
   }
@@ -200,12 +200,12 @@ int take_shots(const ShotRequest& request, std::ostream& out, std::ostream& err)
   }
   KeyList no_keys({});
   Filming backend(request.keys ? *request.keys : no_keys, request.start_seconds);
-  Console console(request.build->mode, backend);
+  Console console(request.variant->mode, backend);
   Recorder recorder(request, backend, console, out);
   const DrawingPace pace{request.draw_seconds,
                          request.animate_fps > 0 ? 1.0f / static_cast<float>(request.animate_fps) : 1.0f / 60, {}};
   try {
-    run_program(*request.build, console, &recorder, pace);
+    run_program(*request.variant, console, &recorder, pace);
     return exit_status::exited;
   } catch (const std::bad_alloc&) {
     err << "meshshot: out of memory " << recorder.where() << '\n';

@@ -1,5 +1,5 @@
 #pragma once
-// Runs a build's real program on the offscreen console with keys typed ahead, and saves what the
+// Runs a variant's real program on the offscreen console with keys typed ahead, and saves what the
 // screen shows after each parameter entry and at each choice prompt.
 #include <filesystem>
 #include <iosfwd>
@@ -15,7 +15,7 @@ namespace mesh {
 enum class ShotShape { native, display };
 
 struct ShotRequest {
-  const Build* build;
+  const Variant* variant;
   std::unique_ptr<KeySource> keys;  // nullptr: no keys at all
   std::filesystem::path out_dir = ".";
   double start_seconds = 43200.0;

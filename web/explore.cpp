@@ -2,7 +2,7 @@
 // (a module of its own, never the one that runs the program) to draw a demonstration for any
 // answers at once, with the program's own entry rules and plots, and to show the picture as it
 // stood at any visit of the plot, with the hidden-dots map. Nothing here waits: each call draws,
-// shows and returns. The build is chosen when this file is compiled (MESH_BUILD, as start.cpp).
+// shows and returns. The variant is chosen when this file is compiled (MESH_VARIANT, as in start.cpp).
 //
 // What the page is told lands on the module as `Module.meshExplore` (see js_explore_* below):
 //   longestAnswer, maxLineDensity   the most characters an answer holds, the largest line density
@@ -35,7 +35,7 @@
 #include "console/presenter.h"
 #include "program/demonstrations.h"
 #include "program/run.h"
-#include MESH_BUILD_HEADER
+#include MESH_VARIANT_HEADER
 
 // The page's side, on `Module`: Explore's canvas is `Module.meshExploreCanvas`.
 EM_JS(void, js_explore_fit_canvas, (int* width, int* height), {
@@ -94,12 +94,12 @@ EM_JS(void, js_explore_shown, (const void* pixels, int count, int hidden, const 
 
 namespace {
 
-const mesh::Build& build = mesh::builds::MESH_BUILD;
+const mesh::Variant& variant = mesh::variants::MESH_VARIANT;
 
 // Explore's canvas, shown as the program's window shows its screen.
 class ExploreDisplay final : private mesh::Presenter::Surface {
  public:
-  ExploreDisplay() : presenter_(build.mode, *this, mesh::Presenter::PixelOrder::rgba_bytes) {}
+  ExploreDisplay() : presenter_(variant.mode, *this, mesh::Presenter::PixelOrder::rgba_bytes) {}
   void show(const mesh::Screen& screen) {
     int width = 0;
     int height = 0;
@@ -122,9 +122,9 @@ class ExploreDisplay final : private mesh::Presenter::Surface {
 struct Explore {
   int demo = 0;
   mesh::SurfaceParameters parameters;
-  mesh::Screen picture{build.mode};  // the program's picture for the answers, without the prompt
-  mesh::Screen shown{build.mode};    // the picture up to a visit
-  mesh::Screen saved{build.mode};    // the picture with its choice prompt, as the program shows it
+  mesh::Screen picture{variant.mode};  // the program's picture for the answers, without the prompt
+  mesh::Screen shown{variant.mode};    // the picture up to a visit
+  mesh::Screen saved{variant.mode};    // the picture with its choice prompt, as the program shows it
   std::optional<mesh::plot::VisitRecording> recording;
   std::vector<std::uint8_t> map;
   ExploreDisplay display;
@@ -155,7 +155,7 @@ EMSCRIPTEN_KEEPALIVE void mesh_explore_begin() {
   js_explore_begin(static_cast<int>(mesh::longest_answer), static_cast<double>(mesh::max_line_density), hidden.r,
                    hidden.g, hidden.b);
   for (int demo = 1; demo <= mesh::demonstration_count; ++demo) {
-    const mesh::EntryProfile& p = build.entry[static_cast<std::size_t>(demo - 1)];
+    const mesh::EntryProfile& p = variant.entry[static_cast<std::size_t>(demo - 1)];
     const std::string name(mesh::demonstration_name(demo));
     const std::string words(mesh::picture_words(demo));
     const std::string plot(mesh::plot::plot_kind(demo));
@@ -176,11 +176,11 @@ EMSCRIPTEN_KEEPALIVE void mesh_explore_begin() {
 EMSCRIPTEN_KEEPALIVE int mesh_explore_draw(int demo, const char* line, const char* dot, const char* angle, int record) {
   if (demo < 1 || demo > mesh::demonstration_count) return -1;
   Explore& e = explore();
-  const mesh::EntryProfile& profile = build.entry[static_cast<std::size_t>(demo - 1)];
+  const mesh::EntryProfile& profile = variant.entry[static_cast<std::size_t>(demo - 1)];
   const mesh::ParsedNumber l = profile.asks_line_density ? mesh::parse_number(typed(line)) : mesh::ParsedNumber{};
   const mesh::ParsedNumber d = mesh::parse_number(typed(dot));
   const mesh::ParsedNumber a = mesh::parse_number(typed(angle));
-  const mesh::Rgb* palette = mesh::palette(build.mode.colours).data();
+  const mesh::Rgb* palette = mesh::palette(variant.mode.colours).data();
   const int overflow = (l.overflow ? 1 : 0) + (d.overflow ? 2 : 0) + (a.overflow ? 4 : 0);
   if (overflow != 0) return overflow;
   // TODO(explore): the entry rules, until program/ gives them as one function.
@@ -193,17 +193,17 @@ EMSCRIPTEN_KEEPALIVE int mesh_explore_draw(int demo, const char* line, const cha
   p.dot_density = mesh::accept_dot_density(profile, d.value);
   if (profile.halves_dot_density) p.dot_density = p.dot_density * 0.5f;
   p.angle_degrees = mesh::accept_angle(profile, a.value);
-  p.angle = build.arithmetic.prepare_angle(p.angle_degrees);
+  p.angle = variant.arithmetic.prepare_angle(p.angle_degrees);
 
   e.demo = demo;
   e.picture.clear();
   if (record != 0) {
-    e.recording = mesh::record_picture(build, demo, p, e.picture);
+    e.recording = mesh::record_picture(variant, demo, p, e.picture);
   } else {
     e.recording.reset();
     mesh::Canvas canvas(e.picture);
     mesh::plot::Stores stores;
-    build.arithmetic.draw(demo, mesh::plot_input(build, demo, p), stores, canvas);
+    variant.arithmetic.draw(demo, mesh::plot_input(variant, demo, p), stores, canvas);
   }
   const double accepted_dot = static_cast<double>(p.dot_density) * (profile.halves_dot_density ? 2 : 1);
   const int visits = e.recording ? static_cast<int>(e.recording->visits.size()) : 0;
@@ -211,7 +211,7 @@ EMSCRIPTEN_KEEPALIVE int mesh_explore_draw(int demo, const char* line, const cha
   js_explore_drawn(demo, p.line_density_asked ? static_cast<double>(p.line_density) : __builtin_nan(""),
                    accepted_dot, static_cast<double>(p.dot_density), static_cast<double>(p.angle_degrees), visits,
                    hidden, e.picture.pixels().data(), e.picture.width(), e.picture.height(), palette,
-                   build.mode.colours);
+                   variant.mode.colours);
   return 0;
 }
 
@@ -231,7 +231,7 @@ EMSCRIPTEN_KEEPALIVE void mesh_explore_show(int count, int with_map) {
   e.display.show(*screen);
   const std::size_t drawn = e.recording ? upto : 0;
   if (e.recording && with_map != 0) {
-    e.map = mesh::plot::hidden_map(*e.recording, drawn, build.mode.width, build.mode.height);
+    e.map = mesh::plot::hidden_map(*e.recording, drawn, variant.mode.width, variant.mode.height);
   } else {
     std::vector<std::uint8_t>().swap(e.map);
   }

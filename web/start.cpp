@@ -1,6 +1,6 @@
 // The start of a program in the web page: the page calls mesh_run (asynchronously: the program
-// waits in the browser's event loop) and gets its exit status when it is over. The build is
-// chosen when this file is compiled: MESH_BUILD names it, MESH_BUILD_HEADER is its header.
+// waits in the browser's event loop) and gets its exit status when it is over. The variant is
+// chosen when this file is compiled: MESH_VARIANT names it, MESH_VARIANT_HEADER is its header.
 #include <emscripten.h>
 
 #include <cstdio>
@@ -19,14 +19,14 @@
 #include "console/web/web.h"
 #include "program/demonstrations.h"
 #include "program/run.h"
-#include MESH_BUILD_HEADER
+#include MESH_VARIANT_HEADER
 
 // The page's drawing time, Module.meshDrawTime: each picture spread over so many seconds (0 to
 // 3600; 0 draws at once). The page only sets it (it cannot call the program while the program
-// waits); the program reads it just before each picture. The backend's library.js gives it.
+// waits); the program reads it just before each picture. The backend's backend.js gives it.
 // The page's "finish now", Module.meshFinishNow, is asked at each frame of a slow drawing. The
 // page is told each step of the program (its console's `program`), so that it can offer the keys
-// of that step and say what the picture is: see library.js.
+// of that step and say what the picture is: see backend.js.
 extern "C" {
 double js_draw_time();
 int js_finish_now();
@@ -34,7 +34,7 @@ void js_program_step(const char* step, int demo, int offers_next, const char* wo
                      double dot_density, double angle);
 }
 
-// The page's side of the run, in library.js: the keys to replay, the keys taken and the screen
+// The page's side of the run, in start.js: the keys to replay, the keys taken and the screen
 // (see there).
 extern "C" {
 int js_replay_length();
@@ -52,7 +52,7 @@ constexpr double none = std::numeric_limits<double>::quiet_NaN();
 
 class PageSettings final : public mesh::RunObserver {
  public:
-  PageSettings(const mesh::Build& build, const mesh::ReplayBackend& replay) : build_(build), replay_(replay) {
+  PageSettings(const mesh::Variant& variant, const mesh::ReplayBackend& replay) : variant_(variant), replay_(replay) {
     pace.finish_now = [] { return js_finish_now() != 0; };
   }
 
@@ -65,7 +65,7 @@ class PageSettings final : public mesh::RunObserver {
     const double seconds = replay_.replaying() ? 0.0 : js_draw_time();
     pace.seconds = seconds >= 0 && seconds <= 3600 ? static_cast<float>(seconds) : 0.0f;
     // The values as accepted, before the plot halves a dot density.
-    const bool halved = build_.entry[static_cast<std::size_t>(demo - 1)].halves_dot_density;
+    const bool halved = variant_.entry[static_cast<std::size_t>(demo - 1)].halves_dot_density;
     line_density_ = p.line_density_asked ? static_cast<double>(p.line_density) : none;
     dot_density_ = static_cast<double>(p.dot_density) * (halved ? 2 : 1);
     angle_ = static_cast<double>(p.angle_degrees);
@@ -84,7 +84,7 @@ class PageSettings final : public mesh::RunObserver {
     js_program_step(step, demo, mesh::offers_next(demo) ? 1 : 0, words.c_str(), line_density_, dot_density_, angle_);
   }
 
-  const mesh::Build& build_;
+  const mesh::Variant& variant_;
   const mesh::ReplayBackend& replay_;
   // The values of the picture being drawn or shown (none at the questions before the first).
   double line_density_ = none, dot_density_ = none, angle_ = none;
@@ -110,12 +110,12 @@ std::optional<std::vector<mesh::Key>> keys_to_replay() {
 // replay that are refused end it before it begins (exit_status::bad_usage, as a bad keys file does
 // meshshot). It can be run again, from the start, once it is over.
 extern "C" EMSCRIPTEN_KEEPALIVE int mesh_run() {
-  const mesh::Build& build = mesh::builds::MESH_BUILD;
+  const mesh::Variant& variant = mesh::variants::MESH_VARIANT;
   try {
     js_keys_begin(static_cast<int>(mesh::longest_link_script));
     std::optional<std::vector<mesh::Key>> replay = keys_to_replay();
     if (!replay) return mesh::exit_status::bad_usage;
-    mesh::WebBackend backend(build.mode, std::string(build.name));
+    mesh::WebBackend backend(variant.mode, std::string(variant.name));
     js_replaying(replay->empty() ? 0 : 1);
     const mesh::ReplayBackend* replay_backend = nullptr;
     mesh::ReplayBackend replaying(backend, std::move(*replay), [&replay_backend](std::string_view key) {
@@ -123,21 +123,21 @@ extern "C" EMSCRIPTEN_KEEPALIVE int mesh_run() {
     });
     replay_backend = &replaying;
     try {
-      mesh::Console console(build.mode, replaying);
+      mesh::Console console(variant.mode, replaying);
       const mesh::Screen& screen = console.screen();
-      const std::span<const mesh::Rgb> colours = mesh::palette(build.mode.colours);
+      const std::span<const mesh::Rgb> colours = mesh::palette(variant.mode.colours);
       static_assert(sizeof(mesh::Rgb) == 3);
       js_screen(screen.pixels().data(), screen.width(), screen.height(), colours.data(),
                 static_cast<int>(colours.size()));
-      PageSettings settings(build, replaying);
-      mesh::run_program(build, console, &settings, settings.pace);
+      PageSettings settings(variant, replaying);
+      mesh::run_program(variant, console, &settings, settings.pace);
       return mesh::exit_status::exited;
     } catch (const mesh::ConsoleStop& stop) {
       return stop.status;
     }
   } catch (const std::exception& e) {
-    std::fprintf(stderr, "%.*s: stopped by an internal error: %s\n", static_cast<int>(build.name.size()),
-                 build.name.data(), e.what());
+    std::fprintf(stderr, "%.*s: stopped by an internal error: %s\n", static_cast<int>(variant.name.size()),
+                 variant.name.data(), e.what());
     return mesh::exit_status::error_stop;
   }
 }

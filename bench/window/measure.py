@@ -196,7 +196,7 @@ def main():
             print(f'{"program":10} {"median":>15} {"slowest":>15} {"CPU % at prompt":>16} {"in signal":>10} '
                   f'{"at choice":>10} {"drawing":>8} {"first tone (ms)":>16}')
             for name in args.programs.split(','):
-                path = os.path.join(args.build_dir, 'builds', name)
+                path = os.path.join(args.build_dir, 'bin', name)
                 times = [start_up(path, display, args.audio, workdir) for _ in range(args.runs)]
                 low = statistics.median(t[0] for t in times) * 1000
                 high = statistics.median(t[1] for t in times) * 1000

@@ -9,7 +9,7 @@
 
 #include "console/web/keys.h"
 
-// The page's side of the backend, `Module.meshConsole`, is library.js, linked with --js-library.
+// The page's side of the backend, `Module.meshConsole`, is backend.js, linked with --js-library.
 extern "C" {
 void js_attach(const char* name, const char* key_names);
 void js_detach();

@@ -5,7 +5,7 @@
 // browser until a key, the deadline's one timer or a new canvas size wakes it, so a page waiting
 // at a prompt runs nothing at all.
 //
-// The page's side lives on the module as `Module.meshConsole` (see library.js): the state the
+// The page's side lives on the module as `Module.meshConsole` (see backend.js): the state the
 // program waits in, the keys not yet taken, and every tone asked for, for the page and its tests.
 #include <chrono>
 #include <cstdint>

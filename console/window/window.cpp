@@ -10,11 +10,11 @@
 #include <stdexcept>
 
 #include "console/raised_flag.h"
-#include "console/signals.h"
-#include "console/stderr_lines.h"
 #include "console/window/keys.h"
-#include "console/window/signal_watch.h"
 #include "console/window/x11.h"
+#include "process/signal_watch.h"
+#include "process/signals.h"
+#include "process/stderr_lines.h"
 
 namespace mesh {
 
@@ -130,7 +130,7 @@ void WindowBackend::open_hidden_window() {
   SDL_SetWindowMinimumSize(window_, 160, 120);
 }
 
-// The display's size and colour depth, against the mode where the build needs the whole of it.
+// The display's size and colour depth, against the mode where the variant needs the whole of it.
 void WindowBackend::check_display_shows(bool needs_whole_mode) {
   SDL_DisplayMode desktop{};
   if (SDL_GetDesktopDisplayMode(0, &desktop) != 0)

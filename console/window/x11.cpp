@@ -10,7 +10,7 @@
 #include <cstdlib>
 #include <vector>
 
-#include "console/stderr_lines.h"
+#include "process/stderr_lines.h"
 
 namespace mesh::x11 {
 

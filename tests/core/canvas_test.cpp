@@ -4,7 +4,7 @@
 
 #include <gtest/gtest.h>
 
-#include "builds/mesh200.h"
+#include "variants/mesh200.h"
 
 namespace mesh {
 namespace {
@@ -16,23 +16,23 @@ struct CountingSink {
 
 plot::PlotInput demonstration_one() {
   const SurfaceParameters p{true, 8, 64, 70, plot::prepare_angle<plot::Single>(70)};
-  return plot_input(builds::mesh200, 1, p);
+  return plot_input(variants::mesh200, 1, p);
 }
 
 TEST(Canvas, ItsListenerHearsOfEveryBatchOfPixelWrites) {
   CountingSink sink;
   plot::Stores counted;
-  plot::draw_picture<plot::Single>(1, demonstration_one(), counted, sink);
+  plot::draw_demonstration<plot::Single>(1, demonstration_one(), counted, sink);
 
   struct Counter final : Canvas::Listener {
     std::vector<std::uint64_t> told;
     void drawn(std::uint64_t writes) override { told.push_back(writes); }
   } counter;
   constexpr std::uint32_t batch = 100;
-  Screen screen(builds::mesh200.mode);
+  Screen screen(variants::mesh200.mode);
   Canvas canvas(screen, &counter, batch);
   plot::Stores stores;
-  builds::mesh200.arithmetic.draw(1, demonstration_one(), stores, canvas);
+  variants::mesh200.arithmetic.draw(1, demonstration_one(), stores, canvas);
 
   ASSERT_GT(sink.writes, 10 * static_cast<long>(batch));
   EXPECT_EQ(canvas.writes(), static_cast<std::uint64_t>(sink.writes));
@@ -45,10 +45,10 @@ TEST(Canvas, AListenerCanStopAPicture) {
   struct Stopper final : Canvas::Listener {
     void drawn(std::uint64_t) override { throw Stop{}; }
   } stopper;
-  Screen screen(builds::mesh200.mode);
+  Screen screen(variants::mesh200.mode);
   Canvas canvas(screen, &stopper);
   plot::Stores stores;
-  EXPECT_THROW(builds::mesh200.arithmetic.draw(1, demonstration_one(), stores, canvas), Stop);
+  EXPECT_THROW(variants::mesh200.arithmetic.draw(1, demonstration_one(), stores, canvas), Stop);
 }
 
 }  // namespace

@@ -3,10 +3,10 @@
 // order; the finished picture is the one drawn at once; keys typed meanwhile wait as before.
 #include <gtest/gtest.h>
 
-#include "builds/mesh200.h"
-#include "builds/mesh350.h"
-#include "builds/meshsolo.h"
 #include "tests/core/support.h"
+#include "variants/mesh200.h"
+#include "variants/mesh350.h"
+#include "variants/meshsolo.h"
 
 namespace mesh {
 namespace {
@@ -50,7 +50,7 @@ class Director final : public RunObserver {
 };
 
 struct PaceCase {
-  const Build* build;
+  const Variant* variant;
   const char* answers;  // the keys of one run, up to its picture
   int demo;
   float seconds;
@@ -58,7 +58,7 @@ struct PaceCase {
 };
 
 void PrintTo(const PaceCase& c, std::ostream* os) {
-  *os << c.build->name << " demo " << c.demo << " in " << c.seconds << " s at " << 1 / c.frame_seconds << " frames a second";
+  *os << c.variant->name << " demo " << c.demo << " in " << c.seconds << " s at " << 1 / c.frame_seconds << " frames a second";
 }
 
 class DrawingPace : public testing::TestWithParam<PaceCase> {};
@@ -68,9 +68,9 @@ TEST_P(DrawingPace, TakesTheTimeAndShowsThePlotsOrder) {
   // x comes a second after the start, while the picture is drawn: it waits, and ends the signal
   // after its first period; then E.
   Filming backend(parse_key_script(std::string(c.answers) + "\\wxE"));
-  Console console(c.build->mode, backend);
+  Console console(c.variant->mode, backend);
   Director director(backend);
-  run_program(*c.build, console, &director, {c.seconds, c.frame_seconds, {}});
+  run_program(*c.variant, console, &director, {c.seconds, c.frame_seconds, {}});
 
   EXPECT_NEAR(director.finished - director.started, c.seconds, 1e-3);
   ASSERT_FALSE(backend.frames.empty());
@@ -81,13 +81,13 @@ TEST_P(DrawingPace, TakesTheTimeAndShowsThePlotsOrder) {
 
   RecordingSink sink;
   plot::Stores stores;
-  const plot::PlotInput input = plot_input(*c.build, c.demo, director.parameters);
-  if (c.build == &builds::meshsolo) plot::draw_picture<plot::Extended>(c.demo, input, stores, sink);
-  else plot::draw_picture<plot::Single>(c.demo, input, stores, sink);
+  const plot::PlotInput input = plot_input(*c.variant, c.demo, director.parameters);
+  if (c.variant == &variants::meshsolo) plot::draw_demonstration<plot::Extended>(c.demo, input, stores, sink);
+  else plot::draw_demonstration<plot::Single>(c.demo, input, stores, sink);
   std::vector<std::vector<std::uint8_t>> frames;
   for (const Filming::Frame& f : backend.frames) frames.push_back(f.screen.pixels());
-  EXPECT_TRUE(testing_support::frames_follow(frames, sink.calls, c.build->mode));
-  Screen instant(c.build->mode);
+  EXPECT_TRUE(testing_support::frames_follow(frames, sink.calls, c.variant->mode));
+  Screen instant(c.variant->mode);
   for (const SetPixel& w : sink.calls) instant.set_pixel(w.column, w.row, w.colour);
   EXPECT_EQ(testing_support::differing_pixels(backend.frames.back().screen, instant), 0u);
 
@@ -98,28 +98,28 @@ TEST_P(DrawingPace, TakesTheTimeAndShowsThePlotsOrder) {
 
 INSTANTIATE_TEST_SUITE_P(
     Paces, DrawingPace,
-    testing::Values(PaceCase{&builds::mesh200, "\\n\\n\\n", 1, 3, 1.0f / 60},
-                    PaceCase{&builds::mesh350, "8\\n64\\n45\\n", 1, 2, 1.0f / 25},  // the largest picture
-                    PaceCase{&builds::meshsolo, "\\n\\n\\n", 1, 5, 1.0f / 10}));
+    testing::Values(PaceCase{&variants::mesh200, "\\n\\n\\n", 1, 3, 1.0f / 60},
+                    PaceCase{&variants::mesh350, "8\\n64\\n45\\n", 1, 2, 1.0f / 25},  // the largest picture
+                    PaceCase{&variants::meshsolo, "\\n\\n\\n", 1, 5, 1.0f / 10}));
 
 // Told to finish now two seconds into a minute's drawing, the pace draws the rest at once: the
 // same picture, shown at once, and the key typed meanwhile still waits to end the signal.
 TEST(DrawingPaceFinishedNow, DrawsTheRestAtOnce) {
   Filming backend(parse_key_script("8\\n64\\n45\\n\\wxE"));
-  Console console(builds::mesh200.mode, backend);
+  Console console(variants::mesh200.mode, backend);
   Director director(backend);
   int asked = 0;
   const auto two_seconds_in = [&] {
     ++asked;
     return backend.elapsed() - director.started >= 2.0;
   };
-  run_program(builds::mesh200, console, &director, {60, 1.0f / 60, two_seconds_in});
+  run_program(variants::mesh200, console, &director, {60, 1.0f / 60, two_seconds_in});
 
   EXPECT_NEAR(director.finished - director.started, 2.0, 0.05);
   EXPECT_GE(asked, 100) << "not asked at each frame";
   EXPECT_LE(backend.frames.size(), static_cast<std::size_t>(asked) + 2) << "frames went on after finishing";
   ASSERT_FALSE(backend.frames.empty());
-  EXPECT_EQ(testing_support::differing_pixels(backend.frames.back().screen, testing_support::picture(builds::mesh200, 1, 8, 64, 45)), 0u);
+  EXPECT_EQ(testing_support::differing_pixels(backend.frames.back().screen, testing_support::picture(variants::mesh200, 1, 8, 64, 45)), 0u);
   ASSERT_EQ(backend.tones().size(), 1u) << "the key typed while drawing did not end the signal";
   EXPECT_TRUE(backend.ended());
 }
@@ -127,9 +127,9 @@ TEST(DrawingPaceFinishedNow, DrawsTheRestAtOnce) {
 // A picture without a dot (a negative dot density) has nothing to watch: the signal follows at once.
 TEST(DrawingPaceOfNothing, IsNotWaitedFor) {
   Filming backend(parse_key_script("\\n-1\\n\\nxE"));
-  Console console(builds::mesh200.mode, backend);
+  Console console(variants::mesh200.mode, backend);
   Director director(backend);
-  run_program(builds::mesh200, console, &director, {10, 1.0f / 60, {}});
+  run_program(variants::mesh200, console, &director, {10, 1.0f / 60, {}});
   EXPECT_EQ(director.finished, director.started);
   ASSERT_EQ(backend.tones().size(), 1u);
   EXPECT_EQ(backend.tones()[0].clock, 43200.0f);

@@ -1,12 +1,12 @@
-// Parameter entry: typed answers become the values the plot receives, in every build.
+// Parameter entry: typed answers become the values the plot receives, in every variant.
 #include <gtest/gtest.h>
 
 #include <string>
 
-#include "builds/mesh200.h"
-#include "builds/mesh350.h"
-#include "builds/meshsolo.h"
 #include "tests/core/support.h"
+#include "variants/mesh200.h"
+#include "variants/mesh350.h"
+#include "variants/meshsolo.h"
 
 namespace mesh {
 namespace {
@@ -21,7 +21,7 @@ std::string keys_to_reach(int demo) {
 }
 
 struct EntryCase {
-  const Build* build;
+  const Variant* variant;
   int demo;
   const char* answers;  // typed at the prompts, Enter-separated
   float line;           // the values the plot receives; line is ignored where it is not asked
@@ -30,14 +30,14 @@ struct EntryCase {
 };
 
 void PrintTo(const EntryCase& c, std::ostream* os) {
-  *os << c.build->name << " demo " << c.demo << " answers " << c.answers;
+  *os << c.variant->name << " demo " << c.demo << " answers " << c.answers;
 }
 
 class Entry : public testing::TestWithParam<EntryCase> {};
 
 TEST_P(Entry, AcceptsOrReplacesEachAnswer) {
   const EntryCase& c = GetParam();
-  const auto session = run_session(*c.build, keys_to_reach(c.demo) + c.answers + "xE");
+  const auto session = run_session(*c.variant, keys_to_reach(c.demo) + c.answers + "xE");
   ASSERT_EQ(session.status, 0) << session.report;
   ASSERT_FALSE(session.choices.empty());
   const SurfaceParameters& p = session.choices.back().parameters;
@@ -49,9 +49,9 @@ TEST_P(Entry, AcceptsOrReplacesEachAnswer) {
   EXPECT_EQ(p.angle_degrees, c.angle);
 }
 
-const Build* const b200 = &builds::mesh200;
-const Build* const b350 = &builds::mesh350;
-const Build* const bsolo = &builds::meshsolo;
+const Variant* const b200 = &variants::mesh200;
+const Variant* const b350 = &variants::mesh350;
+const Variant* const bsolo = &variants::meshsolo;
 
 INSTANTIATE_TEST_SUITE_P(
     Answers, Entry,
@@ -100,7 +100,7 @@ class ViewingAngle : public testing::TestWithParam<AngleCase> {};
 // meshsolo takes 3.14159 at double precision and keeps θ unrounded until it is stored, so its
 // values may differ from the others' in the last bits.
 TEST_P(ViewingAngle, SineAndCosineInEveryBuild) {
-  for (const Build* b : {b200, b350, bsolo}) {
+  for (const Variant* b : {b200, b350, bsolo}) {
     const float tolerance = b == bsolo ? 3 * GetParam().tolerance : GetParam().tolerance;
     const plot::ViewingAngle v = b->arithmetic.prepare_angle(GetParam().degrees);
     EXPECT_NEAR(v.sin_theta, GetParam().sin_theta, tolerance) << b->name << ' ' << GetParam().degrees;
@@ -117,9 +117,9 @@ INSTANTIATE_TEST_SUITE_P(Defaults, ViewingAngle,
                                          AngleCase{90, 1, 0.0000013f, 1e-7f}));
 
 TEST(ViewingAngle, SeventyDegreesInRadians) {
-  EXPECT_NEAR(builds::mesh200.arithmetic.prepare_angle(70).theta, 1.2217295f, 1e-7f);
-  EXPECT_EQ(builds::mesh200.arithmetic.prepare_angle(360).cos_theta, 1.0f);
-  EXPECT_EQ(builds::mesh200.arithmetic.prepare_angle(180).cos_theta, -1.0f);
+  EXPECT_NEAR(variants::mesh200.arithmetic.prepare_angle(70).theta, 1.2217295f, 1e-7f);
+  EXPECT_EQ(variants::mesh200.arithmetic.prepare_angle(360).cos_theta, 1.0f);
+  EXPECT_EQ(variants::mesh200.arithmetic.prepare_angle(180).cos_theta, -1.0f);
 }
 
 }  // namespace

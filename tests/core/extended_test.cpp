@@ -21,9 +21,9 @@
 // MPFR declares its functions of std::intmax_t only after <cstdint>.
 #include <mpfr.h>
 
-#include "builds/meshsolo.h"
-#include "plot/extended.h"
+#include "arith/extended.h"
 #include "tests/core/support.h"
+#include "variants/meshsolo.h"
 
 namespace mesh::plot {
 namespace {
@@ -716,7 +716,7 @@ INSTANTIATE_TEST_SUITE_P(
         Edge{&exponential, -3 * 0x1p-65L, 1 - 0x1p-64L},
         // 1 + 2^-64 + 2^-129 is above the midpoint 1 + 2^-64, 1 + 2^-64 - 2^-128 + 2^-129 below it.
         Edge{&exponential, 0x1p-64L, 1 + 0x1p-63L}, Edge{&exponential, 0x1p-64L - 0x1p-128L, 1},
-        // The finite argument closest to a multiple of pi/2 (tools/extended_tables.py --closest),
+        // The finite argument closest to a multiple of pi/2 (generators/extended_tables.py --closest),
         // with the library's results, which MPFR confirms.
         Edge{&cosine, 0xf.28ab66522546ee1p+10591L, -0xb.05944258a463fafp-79L},
         Edge{&sine, 0xf.28ab66522546ee1p+10591L, -1}));
@@ -772,11 +772,11 @@ void PrintTo(const Answers& a, std::ostream* os) {
 class SoftExtendedPictures : public testing::TestWithParam<Answers> {};
 
 TEST_P(SoftExtendedPictures, MeshsoloAsInLongDouble) {
-  Build soft_build = builds::meshsolo;
-  soft_build.arithmetic = arithmetic_in<SoftExtended>;
+  Variant soft_variant = variants::meshsolo;
+  soft_variant.arithmetic = arithmetic_in<SoftExtended>;
   const Answers& a = GetParam();
-  const Screen extended = testing_support::picture(builds::meshsolo, a.demo, a.line, a.dot, a.angle);
-  const Screen software = testing_support::picture(soft_build, a.demo, a.line, a.dot, a.angle);
+  const Screen extended = testing_support::picture(variants::meshsolo, a.demo, a.line, a.dot, a.angle);
+  const Screen software = testing_support::picture(soft_variant, a.demo, a.line, a.dot, a.angle);
   EXPECT_EQ(testing_support::differing_pixels(extended, software), 0u);
 }
 

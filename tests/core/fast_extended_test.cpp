@@ -18,10 +18,10 @@
 #include <string>
 #include <vector>
 
-#include "builds/meshsolo.h"
-#include "plot/fast_extended.h"
-#include "plot/picture.h"
+#include "arith/fast_extended.h"
+#include "plot/demonstration.h"
 #include "tests/core/support.h"
+#include "variants/meshsolo.h"
 
 namespace mesh::plot {
 namespace {
@@ -352,11 +352,11 @@ class FastExtendedPictures : public testing::TestWithParam<Answers> {};
 // The program's pictures (the bound deciding), with the fast path off (the extended type alone)
 // and with every decision falling back: the same pixels.
 TEST_P(FastExtendedPictures, SameWithTheFastPathOffOrAlwaysFallingBack) {
-  Build extended = builds::meshsolo, falling_back = builds::meshsolo;
+  Variant extended = variants::meshsolo, falling_back = variants::meshsolo;
   extended.arithmetic = arithmetic_in<Extended>;
   falling_back.arithmetic = arithmetic_in<FastExtended<Extended, FastDecisions::always_fall_back>>;
   const Answers& a = GetParam();
-  const Screen normal = testing_support::picture(builds::meshsolo, a.demo, a.line, a.dot, a.angle);
+  const Screen normal = testing_support::picture(variants::meshsolo, a.demo, a.line, a.dot, a.angle);
   EXPECT_EQ(testing_support::differing_pixels(normal, testing_support::picture(extended, a.demo, a.line, a.dot, a.angle)), 0u);
   EXPECT_EQ(testing_support::differing_pixels(normal, testing_support::picture(falling_back, a.demo, a.line, a.dot, a.angle)),
             0u);

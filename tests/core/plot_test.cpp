@@ -4,11 +4,11 @@
 #include <algorithm>
 #include <set>
 
-#include "builds/mesh200.h"
-#include "builds/mesh350.h"
-#include "builds/meshsolo.h"
-#include "plot/picture.h"
+#include "plot/demonstration.h"
 #include "tests/core/support.h"
+#include "variants/mesh200.h"
+#include "variants/mesh350.h"
+#include "variants/meshsolo.h"
 
 namespace mesh::plot {
 namespace {
@@ -18,7 +18,7 @@ using testing_support::input_for;
 using testing_support::RecordingSink;
 using testing_support::SetPixel;
 
-const Build& b200 = builds::mesh200;
+const Variant& b200 = variants::mesh200;
 
 // Answers as typed; 0 takes the default.
 struct Drawn {
@@ -38,7 +38,7 @@ Drawn drawn(const Surface& s, Plot&& plot) {
 }
 
 template <class Surface>
-Drawn disc(const Surface& s, Domain domain, int demo, float l, float D, float angle, const Build& b = b200) {
+Drawn disc(const Surface& s, Domain domain, int demo, float l, float D, float angle, const Variant& b = b200) {
   return drawn(s, [&](const auto& f, Stores& stores, RecordingSink& sink) {
     disc_grid_plot<float>(f, domain, input_for(b, demo, l, D, angle), stores, sink);
   });
@@ -252,20 +252,20 @@ TEST(DiagonalMesh, DomainTestsHoldAtTheirEdges) {
   EXPECT_FALSE(mesh_keeps<float>(MeshDomain::disc, 0, -4.0001f));
 }
 
-// --- Every build -------------------------------------------------------------------------------
+// --- Every variant -----------------------------------------------------------------------------
 
 struct Extent {
-  const Build* build;
+  const Variant* variant;
   int demo;
   int left, right;  // the outermost columns of the default picture
 };
 
-void PrintTo(const Extent& e, std::ostream* os) { *os << e.build->name << " demo " << e.demo; }
+void PrintTo(const Extent& e, std::ostream* os) { *os << e.variant->name << " demo " << e.demo; }
 
 class Extents : public testing::TestWithParam<Extent> {};
 
 TEST_P(Extents, FirstColumnsOfEachBuild) {
-  const Screen s = testing_support::picture(*GetParam().build, GetParam().demo, 0, 0, 0);
+  const Screen s = testing_support::picture(*GetParam().variant, GetParam().demo, 0, 0, 0);
   int left = s.width(), right = -1;
   for (int y = 0; y < s.height(); ++y)
     for (int x = 0; x < s.width(); ++x)
@@ -278,28 +278,28 @@ std::vector<Extent> extents() {
   std::vector<Extent> e;
   for (int demo = 1; demo <= 12; ++demo) {
     const bool sweep_demo = demo == 6 || demo == 7 || demo == 12;
-    e.push_back({&builds::mesh200, demo, sweep_demo ? 195 : 200, sweep_demo ? 445 : 440});
-    e.push_back({&builds::mesh350, demo, sweep_demo ? 110 : demo == 3 ? 100 : 80,
+    e.push_back({&variants::mesh200, demo, sweep_demo ? 195 : 200, sweep_demo ? 445 : 440});
+    e.push_back({&variants::mesh350, demo, sweep_demo ? 110 : demo == 3 ? 100 : 80,
                  sweep_demo ? 530 : demo == 3 ? 540 : 560});
     const int solo = demo == 7 ? 110 : sweep_demo ? 60 : demo == 3 ? 60 : 40;
-    e.push_back({&builds::meshsolo, demo, solo, 640 - solo});
+    e.push_back({&variants::meshsolo, demo, solo, 640 - solo});
   }
   return e;
 }
 
 INSTANTIATE_TEST_SUITE_P(Defaults, Extents, testing::ValuesIn(extents()));
 
-// Yellow lower-horizon dots only where the build's table asks for them. (A yellow pixel may be
+// Yellow lower-horizon dots only where the variant's table asks for them. (A yellow pixel may be
 // painted over later, so the colours are read from what the plot sets, not from the screen.)
 TEST(Colours, YellowOnlyWhereTheProfileSaysSo) {
   const std::set<int> yellow_demos{1, 2, 3, 4, 7, 9};
-  for (const Build* b : {&builds::mesh200, &builds::mesh350, &builds::meshsolo}) {
+  for (const Variant* b : {&variants::mesh200, &variants::mesh350, &variants::meshsolo}) {
     for (int demo = 1; demo <= 12; ++demo) {
       RecordingSink sink;
       Stores stores;
       const PlotInput in = input_for(*b, demo, 0, 0, 0);
-      if (b == &builds::meshsolo) draw_picture<long double>(demo, in, stores, sink);
-      else draw_picture<float>(demo, in, stores, sink);
+      if (b == &variants::meshsolo) draw_demonstration<long double>(demo, in, stores, sink);
+      else draw_demonstration<float>(demo, in, stores, sink);
       std::set<std::uint8_t> used;
       for (const SetPixel& p : sink.calls) used.insert(p.colour);
       const std::set<std::uint8_t> expected = b->mode.colours == 2          ? std::set<std::uint8_t>{1}
@@ -315,7 +315,7 @@ TEST(Colours, YellowOnlyWhereTheProfileSaysSo) {
 TEST(Colours, LowerTestPaintsBothPixelsOfThePair) {
   RecordingSink sink;
   Stores stores;
-  disc_grid_plot<float>(RippledCone<float>{}, Domain::disc, input_for(builds::mesh350, 1, 0, 0, 0), stores, sink);
+  disc_grid_plot<float>(RippledCone<float>{}, Domain::disc, input_for(variants::mesh350, 1, 0, 0, 0), stores, sink);
   ASSERT_GE(sink.calls.size(), 4u);
   EXPECT_EQ(sink.calls[0].colour, 14);
   EXPECT_EQ(sink.calls[1].colour, 14);
@@ -328,9 +328,9 @@ TEST(Colours, LowerTestPaintsBothPixelsOfThePair) {
 // meshsolo's extended-precision expressions move pixels: with these answers four pixels of
 // demonstration 1 differ from the same profile evaluated step by step in single precision.
 TEST(Precision, MeshsoloEvaluatesInExtendedPrecision) {
-  Build single_precision = builds::meshsolo;
+  Variant single_precision = variants::meshsolo;
   single_precision.arithmetic = arithmetic_in<Single>;
-  const Screen extended = testing_support::picture(builds::meshsolo, 1, 5, 33, 45);
+  const Screen extended = testing_support::picture(variants::meshsolo, 1, 5, 33, 45);
   const Screen rounded = testing_support::picture(single_precision, 1, 5, 33, 45);
   EXPECT_EQ(testing_support::differing_pixels(extended, rounded), 4u);
   EXPECT_EQ(extended.pixel(284, 317), 0);

@@ -3,11 +3,11 @@
 
 #include <string>
 
-#include "builds/mesh200.h"
-#include "builds/mesh350.h"
-#include "builds/meshsolo.h"
 #include "console/offscreen/offscreen.h"
 #include "tests/core/support.h"
+#include "variants/mesh200.h"
+#include "variants/mesh350.h"
+#include "variants/meshsolo.h"
 
 namespace mesh {
 namespace {
@@ -20,7 +20,7 @@ const std::string defaults_1_to_12 =
     "\\n\\n\\nx";                                                                 // 12
 
 TEST(Signal, OneToneWhenAKeyIsTypedAhead) {
-  Offscreen offscreen(builds::mesh200.mode, parse_key_script("x"));
+  Offscreen offscreen(variants::mesh200.mode, parse_key_script("x"));
   Console& console = offscreen.console;
   end_of_picture_signal(console);
   ASSERT_EQ(offscreen.backend.tones().size(), 1u);
@@ -31,7 +31,7 @@ TEST(Signal, OneToneWhenAKeyIsTypedAhead) {
 }
 
 TEST(Signal, RepeatsEveryPeriodUntilAKeyArrives) {
-  Offscreen offscreen(builds::mesh200.mode, parse_key_script("\\w\\w\\w\\wx"));
+  Offscreen offscreen(variants::mesh200.mode, parse_key_script("\\w\\w\\w\\wx"));
   Console& console = offscreen.console;
   end_of_picture_signal(console);
   ASSERT_EQ(offscreen.backend.tones().size(), 3u);  // at 0, 28 and 56 ticks; the key comes at 73
@@ -54,7 +54,7 @@ class Midnight : public testing::TestWithParam<MidnightCase> {};
 TEST_P(Midnight, TheSignalEndsAndKeepsItsPeriod) {
   const double start = 86400.0 - GetParam().seconds_before_midnight;
   // The key arrives 4 s after the start, some tones after midnight.
-  const auto session = run_session(builds::mesh200, "\\n\\n\\n\\w\\w\\w\\wxE", start);
+  const auto session = run_session(variants::mesh200, "\\n\\n\\n\\w\\w\\w\\wxE", start);
   ASSERT_EQ(session.status, 0) << session.report;
   ASSERT_EQ(session.choices.size(), 1u);
   const auto& tones = session.tones;
@@ -79,7 +79,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(Choice, AcceptsOnlyItsLettersAsOneCharacterKeys) {
   std::vector<ScriptedKey> keys{{Key{'x'}},        {keys::up},         {keys::left},  {scan_code('R')},
                                 {scan_code('N')}, {scan_code('E')}, {Key{'\\'}}, {Key{'n'}}};
-  Offscreen offscreen(builds::mesh200.mode, keys);
+  Offscreen offscreen(variants::mesh200.mode, keys);
   Console& console = offscreen.console;
   EXPECT_EQ(choose(console, 1), Choice::next);
   EXPECT_EQ(offscreen.backend.keys_left(), 0u);
@@ -88,14 +88,14 @@ TEST(Choice, AcceptsOnlyItsLettersAsOneCharacterKeys) {
 TEST(Choice, EachLetterInBothCases) {
   for (const auto& [key, choice] : {std::pair{"R", Choice::repeat}, {"r", Choice::repeat}, {"N", Choice::next},
                                     {"n", Choice::next}, {"E", Choice::exit}, {"e", Choice::exit}}) {
-    Offscreen offscreen(builds::mesh200.mode, parse_key_script(key));
+    Offscreen offscreen(variants::mesh200.mode, parse_key_script(key));
     Console& console = offscreen.console;
     EXPECT_EQ(choose(console, 11), choice) << key;
   }
 }
 
 TEST(Choice, DemonstrationTwelveOffersNoNext) {
-  Offscreen offscreen(builds::mesh200.mode, parse_key_script("Nnr"));
+  Offscreen offscreen(variants::mesh200.mode, parse_key_script("Nnr"));
   Console& console = offscreen.console;
   EXPECT_EQ(choose(console, 12), Choice::repeat);
   EXPECT_EQ(offscreen.backend.keys_left(), 0u);
@@ -103,7 +103,7 @@ TEST(Choice, DemonstrationTwelveOffersNoNext) {
 
 TEST(Program, AKeyDuringTheSignalIsNotAChoice) {
   // R arrives during the second period: it ends the signal, and only the second R repeats.
-  const auto session = run_session(builds::mesh200, "\\n\\n\\n\\w\\w\\wR\\w\\wR\\n\\n\\nxE");
+  const auto session = run_session(variants::mesh200, "\\n\\n\\n\\w\\w\\wR\\w\\wR\\n\\n\\nxE");
   EXPECT_EQ(session.status, 0) << session.report;
   ASSERT_EQ(session.choices.size(), 2u);
   EXPECT_EQ(session.choices[0].tones, 2u);
@@ -112,7 +112,7 @@ TEST(Program, AKeyDuringTheSignalIsNotAChoice) {
 }
 
 TEST(Program, ARepeatAsksAgainAndAnEmptyAnswerIsTheDefault) {
-  const auto session = run_session(builds::mesh200, "7\\n40\\n30\\nxR\\n\\n\\nxE");
+  const auto session = run_session(variants::mesh200, "7\\n40\\n30\\nxR\\n\\n\\nxE");
   ASSERT_EQ(session.choices.size(), 2u);
   EXPECT_EQ(session.choices[0].parameters.line_density, 7);
   EXPECT_EQ(session.choices[0].parameters.dot_density, 40);
@@ -123,7 +123,7 @@ TEST(Program, ARepeatAsksAgainAndAnEmptyAnswerIsTheDefault) {
 }
 
 TEST(Program, RunsTheTwelveInOrderAndEndsAfterTheLast) {
-  const auto session = run_session(builds::mesh200, defaults_1_to_12 + "NnE");
+  const auto session = run_session(variants::mesh200, defaults_1_to_12 + "NnE");
   EXPECT_EQ(session.status, 0) << session.report;
   EXPECT_TRUE(session.ended);
   ASSERT_EQ(session.choices.size(), 12u);
@@ -134,20 +134,20 @@ TEST(Program, RunsTheTwelveInOrderAndEndsAfterTheLast) {
 }
 
 TEST(Program, ExitClearsTheScreenAndEnds) {
-  Offscreen offscreen(builds::mesh200.mode, parse_key_script("\\n\\n\\nxe"));
+  Offscreen offscreen(variants::mesh200.mode, parse_key_script("\\n\\n\\nxe"));
   Console& console = offscreen.console;
-  run_program(builds::mesh200, console);
+  run_program(variants::mesh200, console);
   EXPECT_TRUE(offscreen.backend.ended());
   for (std::uint8_t v : console.screen().pixels()) ASSERT_EQ(v, 0);
   EXPECT_EQ(console.screen().text_row(25), std::string(80, ' '));
 }
 
 TEST(Program, ConsoleStopsLeaveTheProgram) {
-  const auto overflow = run_session(builds::mesh200, "\\n1e39\\n");
+  const auto overflow = run_session(variants::mesh200, "\\n1e39\\n");
   EXPECT_EQ(overflow.status, 1);
   EXPECT_EQ(overflow.report, "Overflow");
   EXPECT_TRUE(overflow.choices.empty());
-  const auto ran_out = run_session(builds::mesh200, "\\n\\n\\n");
+  const auto ran_out = run_session(variants::mesh200, "\\n\\n\\n");
   EXPECT_EQ(ran_out.status, exit_status::keys_ran_out);
   EXPECT_EQ(ran_out.tones.size(), 1u);
 }
@@ -155,7 +155,7 @@ TEST(Program, ConsoleStopsLeaveTheProgram) {
 // Row r of a saved text grid (rows from 1).
 std::string row_of(const std::string& grid, int r) { return grid.substr(static_cast<std::size_t>(r - 1) * 81, 80); }
 
-class Texts : public testing::TestWithParam<const Build*> {};
+class Texts : public testing::TestWithParam<const Variant*> {};
 
 TEST_P(Texts, EveryPromptAtItsRowAndColumn) {
   const auto session = run_session(*GetParam(), defaults_1_to_12 + "E");
@@ -186,9 +186,9 @@ TEST_P(Texts, EveryPromptAtItsRowAndColumn) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(Builds, Texts,
-                         testing::Values(&builds::mesh200, &builds::mesh350, &builds::meshsolo),
-                         [](const auto& build) { return std::string(build.param->name); });
+INSTANTIATE_TEST_SUITE_P(Variants, Texts,
+                         testing::Values(&variants::mesh200, &variants::mesh350, &variants::meshsolo),
+                         [](const auto& variant) { return std::string(variant.param->name); });
 
 }  // namespace
 }  // namespace mesh

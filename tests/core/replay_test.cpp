@@ -6,11 +6,11 @@
 #include <string>
 #include <vector>
 
-#include "builds/mesh350.h"
 #include "console/key_script.h"
 #include "console/offscreen/offscreen.h"
 #include "console/replay.h"
 #include "program/run.h"
+#include "variants/mesh350.h"
 
 namespace mesh {
 namespace {
@@ -85,19 +85,19 @@ struct Choices : RunObserver {
 };
 
 TEST(ReplayBackend, BringsTheProgramToTheScreenOfAStraightRunSilentlyAndAtOnce) {
-  const Build& build = builds::mesh350;
+  const Variant& variant = variants::mesh350;
   const std::string replayed = "\\n\\n\\nxR8\\n64\\n45\\nx", typed = "N\t3\\b\\n\\n\\nxE";
 
-  Offscreen straight(build.mode, parse_key_script(replayed + typed));
+  Offscreen straight(variant.mode, parse_key_script(replayed + typed));
   Choices expected(straight.console, straight.backend);
-  run_program(build, straight.console, &expected);
+  run_program(variant, straight.console, &expected);
 
   OffscreenBackend keyboard(parse_key_script(typed));
   std::string taken;
   ReplayBackend replay(keyboard, link_keys(replayed), [&](std::string_view key) { taken += key; });
-  Console console(build.mode, replay);
+  Console console(variant.mode, replay);
   Choices got(console, keyboard);
-  run_program(build, console, &got);
+  run_program(variant, console, &got);
 
   ASSERT_EQ(got.screens.size(), 3u);
   EXPECT_EQ(got.screens, expected.screens);
@@ -112,13 +112,13 @@ TEST(ReplayBackend, BringsTheProgramToTheScreenOfAStraightRunSilentlyAndAtOnce) 
 }
 
 TEST(ReplayBackend, AnErrorReportEndsTheReplay) {
-  const Build& build = builds::mesh350;
+  const Variant& variant = variants::mesh350;
   OffscreenBackend keyboard(parse_key_script(""));
   std::string taken;
   ReplayBackend replay(keyboard, link_keys("1e39\\n\\n\\nxE"), [&](std::string_view key) { taken += key; });
-  Console console(build.mode, replay);
+  Console console(variant.mode, replay);
   try {
-    run_program(build, console);
+    run_program(variant, console);
     ADD_FAILURE() << "no error report";
   } catch (const ConsoleStop& stop) {
     EXPECT_EQ(stop.status, 1);

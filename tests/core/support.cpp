@@ -8,7 +8,7 @@
 
 namespace mesh::testing_support {
 
-SurfaceParameters accepted(const Build& build, int demo, float line, float dot, float angle) {
+SurfaceParameters accepted(const Variant& variant, int demo, float line, float dot, float angle) {
   // Each answer typed as the shortest text that reads back as the same float, then Enter.
   std::string script;
   const auto type = [&script](float answer) {
@@ -17,23 +17,23 @@ SurfaceParameters accepted(const Build& build, int demo, float line, float dot, 
     script.append(text.data(), written.ptr);
     script += "\\n";
   };
-  const EntryProfile& profile = build.entry[static_cast<std::size_t>(demo - 1)];
+  const EntryProfile& profile = variant.entry[static_cast<std::size_t>(demo - 1)];
   if (profile.asks_line_density) type(line);
   type(dot);
   type(angle);
-  Offscreen offscreen(build.mode, parse_key_script(script));
-  return ask_parameters(offscreen.console, profile, build.arithmetic.prepare_angle);
+  Offscreen offscreen(variant.mode, parse_key_script(script));
+  return ask_parameters(offscreen.console, profile, variant.arithmetic.prepare_angle);
 }
 
-plot::PlotInput input_for(const Build& build, int demo, float line, float dot, float angle) {
-  return plot_input(build, demo, accepted(build, demo, line, dot, angle));
+plot::PlotInput input_for(const Variant& variant, int demo, float line, float dot, float angle) {
+  return plot_input(variant, demo, accepted(variant, demo, line, dot, angle));
 }
 
-Screen picture(const Build& build, int demo, float line, float dot, float angle) {
-  Screen screen(build.mode);
+Screen picture(const Variant& variant, int demo, float line, float dot, float angle) {
+  Screen screen(variant.mode);
   Canvas canvas(screen);
   plot::Stores stores;
-  build.arithmetic.draw(demo, input_for(build, demo, line, dot, angle), stores, canvas);
+  variant.arithmetic.draw(demo, input_for(variant, demo, line, dot, angle), stores, canvas);
   return screen;
 }
 
@@ -96,12 +96,12 @@ class Listener : public RunObserver {
 
 }  // namespace
 
-Session run_session(const Build& build, std::string_view script, double start_seconds) {
+Session run_session(const Variant& variant, std::string_view script, double start_seconds) {
   Session session;
-  Offscreen offscreen(build.mode, parse_key_script(script), start_seconds);
+  Offscreen offscreen(variant.mode, parse_key_script(script), start_seconds);
   Listener listener(offscreen, session);
   try {
-    run_program(build, offscreen.console, &listener);
+    run_program(variant, offscreen.console, &listener);
   } catch (const ConsoleStop& stop) {
     session.status = stop.status;
     session.report = stop.report;

@@ -1,6 +1,6 @@
 #pragma once
 // Small tools shared by the tests: a sink that records every pixel a plot sets, a surface that
-// counts its evaluations, and a run of a build on the offscreen console.
+// counts its evaluations, and a run of a variant on the offscreen console.
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "console/offscreen/offscreen.h"
-#include "program/build.h"
 #include "program/run.h"
+#include "program/variant.h"
 
 namespace mesh::testing_support {
 
@@ -39,13 +39,13 @@ struct Counting {
   }
 };
 
-// The parameters, and the plot input, of a build's demonstration for these answers typed at its
+// The parameters, and the plot input, of a variant's demonstration for these answers typed at its
 // prompts: parameter entry itself on the offscreen console.
-SurfaceParameters accepted(const Build& build, int demo, float line, float dot, float angle);
-plot::PlotInput input_for(const Build& build, int demo, float line, float dot, float angle);
+SurfaceParameters accepted(const Variant& variant, int demo, float line, float dot, float angle);
+plot::PlotInput input_for(const Variant& variant, int demo, float line, float dot, float angle);
 
 // The whole picture of a demonstration as the program draws it, on a fresh screen.
-Screen picture(const Build& build, int demo, float line, float dot, float angle);
+Screen picture(const Variant& variant, int demo, float line, float dot, float angle);
 
 // Number of pixels that differ between two screens of the same mode.
 std::size_t differing_pixels(const Screen& a, const Screen& b);
@@ -71,6 +71,6 @@ struct Session {
   std::vector<RecordedTone> tones;
   bool ended = false;
 };
-Session run_session(const Build& build, std::string_view script, double start_seconds = 43200.0);
+Session run_session(const Variant& variant, std::string_view script, double start_seconds = 43200.0);
 
 }  // namespace mesh::testing_support

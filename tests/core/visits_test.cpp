@@ -6,7 +6,7 @@
 
 #include <algorithm>
 
-#include "builds/all.h"
+#include "variants/all.h"
 #include "plot/point_plot.h"
 #include "tests/core/support.h"
 
@@ -100,24 +100,24 @@ struct Answers {
 // Every picture of every program, recorded: the recording changes nothing of the picture, draws
 // it again visit by visit, and its map marks exactly the picture's pixels as set.
 TEST(Visits, RecordingsOfEveryPicture) {
-  for (const Build* build : builds::all) {
+  for (const Variant* variant : variants::all) {
     for (int demo = 1; demo <= demonstration_count; ++demo) {
       // The defaults, the largest densities, and a view from below with odd densities.
       for (const Answers a : {Answers{0, 0, 0}, Answers{8, 64, 45}, Answers{2.5f, 7, 200}}) {
-        SCOPED_TRACE(std::string(build->name) + " demonstration " + std::to_string(demo) + " at " +
+        SCOPED_TRACE(std::string(variant->name) + " demonstration " + std::to_string(demo) + " at " +
                      std::to_string(a.line) + ", " + std::to_string(a.dot) + ", " + std::to_string(a.angle));
-        const Screen picture = testing_support::picture(*build, demo, a.line, a.dot, a.angle);
-        const SurfaceParameters p = testing_support::accepted(*build, demo, a.line, a.dot, a.angle);
-        Screen recorded(build->mode);
-        const VisitRecording recording = record_picture(*build, demo, p, recorded);
+        const Screen picture = testing_support::picture(*variant, demo, a.line, a.dot, a.angle);
+        const SurfaceParameters p = testing_support::accepted(*variant, demo, a.line, a.dot, a.angle);
+        Screen recorded(variant->mode);
+        const VisitRecording recording = record_picture(*variant, demo, p, recorded);
         EXPECT_EQ(testing_support::differing_pixels(recorded, picture), 0u);
 
-        Screen replayed(build->mode);
+        Screen replayed(variant->mode);
         replay_visits(recording, recording.visits.size(), replayed);
         EXPECT_EQ(testing_support::differing_pixels(replayed, picture), 0u);
 
         const std::vector<std::uint8_t> map =
-            hidden_map(recording, recording.visits.size(), build->mode.width, build->mode.height);
+            hidden_map(recording, recording.visits.size(), variant->mode.width, variant->mode.height);
         std::size_t wrong = 0, left = 0;
         for (std::size_t i = 0; i < map.size(); ++i) {
           wrong += (map[i] == set_by_plot) != (picture.pixels()[i] != 0);
@@ -133,12 +133,12 @@ TEST(Visits, RecordingsOfEveryPicture) {
         // is single precision, which the stopped plot here is drawn in).
         for (const std::size_t share : {3u, 2u}) {
           const std::size_t count = recording.visits.size() / share;
-          if (count == 0 || build->arithmetic.record != arithmetic_in<Single>.record) continue;
-          Screen stopped(build->mode);
+          if (count == 0 || variant->arithmetic.record != arithmetic_in<Single>.record) continue;
+          Screen stopped(variant->mode);
           StopAfter sink{stopped, count};
           Stores stores;
-          EXPECT_THROW(draw_picture<Single>(demo, plot_input(*build, demo, p), stores, sink), StopAfter::Stopped);
-          Screen partial(build->mode);
+          EXPECT_THROW(draw_demonstration<Single>(demo, plot_input(*variant, demo, p), stores, sink), StopAfter::Stopped);
+          Screen partial(variant->mode);
           replay_visits(recording, count, partial);
           EXPECT_EQ(testing_support::differing_pixels(partial, stopped), 0u) << count << " visits";
         }
@@ -149,7 +149,7 @@ TEST(Visits, RecordingsOfEveryPicture) {
 
 // The number of visits is the number of points the plot hands the point plot.
 TEST(Visits, OneForEachPointThePlotHandsOn) {
-  const Build& b = builds::mesh200;
+  const Variant& b = variants::mesh200;
   const auto visits = [&](int demo) {
     Screen screen(b.mode);
     return record_picture(b, demo, testing_support::accepted(b, demo, 0, 0, 0), screen).visits.size();

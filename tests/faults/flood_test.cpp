@@ -12,10 +12,10 @@
 #include <random>
 #include <string>
 
-#include "builds/mesh200.h"
 #include "console/offscreen/offscreen.h"
 #include "program/run.h"
 #include "tests/core/support.h"
+#include "variants/mesh200.h"
 
 // Every allocation of this test program is counted, so that a test can see how much memory is
 // in use and the most that was in use since it last looked.
@@ -81,9 +81,9 @@ TEST(Flood, TenThousandKeysDuringAPictureAreTakenAndMemoryStaysFlat) {
   for (auto& k : ignored_keys(10000)) keys.push_back(std::move(k));
   keys.push_back({Key{'E'}});
   MeteredBackend backend(std::move(keys));
-  Console console(builds::mesh200.mode, backend);
+  Console console(variants::mesh200.mode, backend);
   Meter meter;
-  run_program(builds::mesh200, console, &meter);
+  run_program(variants::mesh200, console, &meter);
 
   ASSERT_GT(meter.at_choice, 0u) << "the allocations are not counted";
   EXPECT_TRUE(backend.ended());
@@ -97,7 +97,7 @@ TEST(Flood, TenThousandKeysIntoOneAnswerKeepItsLength) {
   std::vector<ScriptedKey> keys;
   for (int i = 0; i < 10000; ++i) keys.push_back({Key{static_cast<char>('0' + i % 10)}});
   keys.push_back({keys::enter});
-  Offscreen offscreen(builds::mesh200.mode, std::move(keys));
+  Offscreen offscreen(variants::mesh200.mode, std::move(keys));
   Console& console = offscreen.console;
   console.locate(18, 30);
   const std::size_t before = look();

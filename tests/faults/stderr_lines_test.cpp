@@ -18,7 +18,7 @@
 #include <string>
 #include <vector>
 
-#include "console/stderr_lines.h"
+#include "process/stderr_lines.h"
 
 namespace mesh {
 namespace {

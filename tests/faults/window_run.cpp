@@ -1,4 +1,4 @@
-// window_run: a build's program in the real window console, as the programs run it, but telling
+// window_run: a variant's program in the real window console, as the programs run it, but telling
 // each step of the run on stdout and, where asked, holding there until a line arrives on stdin.
 // A script can so stop the program, or flood its window with keys, at a known step: at the end
 // of start-up, just before a picture is drawn, and so on.
@@ -23,12 +23,12 @@
 #include <set>
 #include <string>
 
-#include "builds/all.h"
 #include "console/console.h"
-#include "console/stderr_lines.h"
-#include "console/window/signal_watch.h"
 #include "console/window/window.h"
+#include "process/signal_watch.h"
+#include "process/stderr_lines.h"
 #include "program/run.h"
+#include "variants/all.h"
 
 namespace {
 
@@ -83,14 +83,14 @@ int bad_usage() {
 }  // namespace
 
 int main(int argc, char** argv) {
-  const mesh::Build* build = &mesh::builds::mesh200;
+  const mesh::Variant* variant = &mesh::variants::mesh200;
   std::set<std::string> holds;
   mesh::DrawingPace pace;
   for (int i = 1; i + 1 < argc; i += 2) {
     const std::string option = argv[i], value = argv[i + 1];
     if (option == "--build") {
-      build = mesh::builds::find(value);
-      if (build == nullptr) return bad_usage();
+      variant = mesh::variants::find(value);
+      if (variant == nullptr) return bad_usage();
     } else if (option == "--draw-time") {
       pace.seconds = std::stof(value);
     } else if (option == "--hold") {
@@ -102,15 +102,15 @@ int main(int argc, char** argv) {
   if (argc % 2 == 0) return bad_usage();
   mesh::window::take_over_signals();  // as the programs do
   try {
-    mesh::WindowBackend window(build->mode, mesh::WindowOptions{std::string(build->name)});
-    mesh::Console console(build->mode, window);
+    mesh::WindowBackend window(variant->mode, mesh::WindowOptions{std::string(variant->name)});
+    mesh::Console console(variant->mode, window);
     Teller teller(console, holds);
     pace.frame_seconds = window.frame_seconds();
-    run_program(*build, console, &teller, pace);
+    run_program(*variant, console, &teller, pace);
   } catch (const mesh::ConsoleStop& stop) {
     std::cout << "stop " << stop.status << ' ' << stop.report << std::endl;
     // As the programs do: a signal leaves one line on stderr, a closed window none.
-    if (stop.status >= mesh::exit_status::signal_base) mesh::say(build->name, stop.report);
+    if (stop.status >= mesh::exit_status::signal_base) mesh::say(variant->name, stop.report);
     return stop.status;
   }
   std::cout << "exit 0" << std::endl;

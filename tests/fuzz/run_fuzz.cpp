@@ -16,11 +16,11 @@
 #include <map>
 #include <string>
 
-#include "builds/mesh200.h"
 #include "console/number.h"
 #include "console/offscreen/offscreen.h"
 #include "program/run.h"
 #include "tests/fuzz/check.h"
+#include "variants/mesh200.h"
 
 namespace mesh::fuzz {
 namespace {
@@ -190,11 +190,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (size < 1) return 0;
   const double start = data[0] < 0x80 ? 43200.0 + data[0] : 86400.0 - (data[0] & 0x7F) * 0.25;
   TypingBackend backend(keys_from_bytes(data + 1, size - 1), start);
-  Console console(builds::mesh200.mode, backend);
+  Console console(variants::mesh200.mode, backend);
   backend.console = &console;
   Watcher watcher(backend, console);
   try {
-    run_program(builds::mesh200, console, &watcher);
+    run_program(variants::mesh200, console, &watcher);
   } catch (const ConsoleStop& stop) {
     FUZZ_CHECK(!backend.ended(), "the console ended, but the program did not stop through E");
     FUZZ_CHECK(stop.status == exit_status::keys_ran_out || stop.status == bounded_status ||

@@ -1,8 +1,8 @@
 // The animation: its frames, decoded in order over one another, are the screens it was given, in
 // the screen's palette, each standing for its own time; frames too close together are taken
 // together.
-#include "tools/gif_file.h"
 #include "tests/tools/gif_reading.h"
+#include "tools/gif_file.h"
 
 #include <gif_lib.h>
 #include <cstdio>
@@ -10,9 +10,9 @@
 #include <fstream>
 #include <gtest/gtest.h>
 
-#include "builds/mesh200.h"
-#include "builds/mesh350.h"
 #include "console/palette.h"
+#include "variants/mesh200.h"
+#include "variants/mesh350.h"
 
 namespace mesh {
 namespace {
@@ -20,12 +20,12 @@ namespace {
 std::string temporary(const std::string& name) { return ::testing::TempDir() + "gif-" + name; }
 
 TEST(GifAnimation, FramesDecodeToTheScreensInOrder) {
-  for (const Build* build : {&builds::mesh200, &builds::mesh350}) {
-    const std::string path = temporary(std::string(build->name) + ".gif");
-    Screen screen(build->mode);
+  for (const Variant* variant : {&variants::mesh200, &variants::mesh350}) {
+    const std::string path = temporary(std::string(variant->name) + ".gif");
+    Screen screen(variant->mode);
     std::vector<std::vector<std::uint8_t>> shown;
     {
-      GifAnimation gif(build->mode);
+      GifAnimation gif(variant->mode);
       ASSERT_FALSE(gif.failed()) << *gif.failed();
       const double times[] = {0, 0.04, 0.04, 0.10, 0.105, 0.5};  // a repeat, and one 5 ms after the one before
       for (int f = 0; f < 6; ++f) {
@@ -41,15 +41,15 @@ TEST(GifAnimation, FramesDecodeToTheScreensInOrder) {
       ASSERT_TRUE(bytes) << *gif.failed();
       std::ofstream(path, std::ios::binary) << *bytes;
     }
-    const testing_support::Gif d = testing_support::read_gif(path, build->mode.width, build->mode.height);
+    const testing_support::Gif d = testing_support::read_gif(path, variant->mode.width, variant->mode.height);
     // The frames at 0.04 s are one, and so are those at 0.10 and 0.105 s.
-    ASSERT_EQ(d.pictures.size(), 4u) << build->name;
+    ASSERT_EQ(d.pictures.size(), 4u) << variant->name;
     EXPECT_EQ(d.pictures[0], shown[0]);
     EXPECT_EQ(d.pictures[1], shown[2]);
     EXPECT_EQ(d.pictures[2], shown[4]);
     EXPECT_EQ(d.pictures[3], shown[5]);
     EXPECT_EQ(d.delays, (std::vector<int>{4, 6, 40, 300}));
-    const auto colours = palette(build->mode.colours);
+    const auto colours = palette(variant->mode.colours);
     ASSERT_EQ(d.palette.size(), colours.size());
     for (std::size_t i = 0; i < colours.size(); ++i)
       EXPECT_TRUE(d.palette[i].r == colours[i].r && d.palette[i].g == colours[i].g && d.palette[i].b == colours[i].b);

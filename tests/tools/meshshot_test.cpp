@@ -20,12 +20,12 @@
 #include <string>
 #include <vector>
 
-#include "builds/mesh200.h"
-#include "builds/mesh350.h"
 #include "console/display_scale.h"
 #include "tests/core/support.h"
 #include "tests/tools/command.h"
 #include "tests/tools/gif_reading.h"
+#include "variants/mesh200.h"
+#include "variants/mesh350.h"
 
 namespace mesh {
 namespace {
@@ -105,7 +105,7 @@ TEST_F(Meshshot, SavesTheEntryAndTheChoiceScreens) {
   EXPECT_EQ(png.colour_type, PNG_COLOR_TYPE_PALETTE);
   EXPECT_EQ(png.palette_size, 2);
   // Above the choice prompt's row the file holds exactly the picture, as colour numbers.
-  const Screen picture = testing_support::picture(builds::mesh200, 1, 0, 0, 0);
+  const Screen picture = testing_support::picture(variants::mesh200, 1, 0, 0, 0);
   std::size_t differ = 0;
   for (std::size_t i = 0; i < 640u * 192u; ++i) differ += png.pixels[i] != picture.pixels()[i];
   EXPECT_EQ(differ, 0u);
@@ -162,7 +162,7 @@ TEST_F(Meshshot, DisplayShapeSavesEachScreenAsTheWindowShowsIt) {
     ASSERT_EQ(shown.height, 960u) << stem;
     EXPECT_EQ(shown.depth, 8);
     EXPECT_EQ(shown.colour_type, PNG_COLOR_TYPE_RGB);
-    const DisplayImage expected = display_image(screen_of(native, builds::mesh350.mode), 1280, 960);
+    const DisplayImage expected = display_image(screen_of(native, variants::mesh350.mode), 1280, 960);
     const std::vector<std::uint32_t> pixels = rgb_pixels(shown);
     EXPECT_TRUE(pixels == expected.pixels) << stem << ": not the window's picture of the saved screen";
   }
@@ -177,7 +177,7 @@ TEST_F(Meshshot, DisplaySizeOfAnotherShapeLeavesBlackBars) {
   ASSERT_EQ(shown.width, 800u);
   ASSERT_EQ(shown.height, 480u);
   const DisplayImage expected =
-      display_image(screen_of(read_png(dir / "shots" / "001-demo01.png"), builds::mesh200.mode), 800, 480);
+      display_image(screen_of(read_png(dir / "shots" / "001-demo01.png"), variants::mesh200.mode), 800, 480);
   EXPECT_TRUE(rgb_pixels(shown) == expected.pixels);
 }
 
@@ -207,11 +207,11 @@ TEST_F(Meshshot, AnimatesTheDrawing) {
 
   testing_support::RecordingSink sink;
   plot::Stores stores;
-  plot::draw_picture<plot::Single>(1, testing_support::input_for(builds::mesh200, 1, 0, 0, 0), stores, sink);
+  plot::draw_demonstration<plot::Single>(1, testing_support::input_for(variants::mesh200, 1, 0, 0, 0), stores, sink);
   const std::vector<std::vector<std::uint8_t>> drawing(gif.pictures.begin(), gif.pictures.end() - 1);
-  EXPECT_TRUE(testing_support::frames_follow(drawing, sink.calls, builds::mesh200.mode));
+  EXPECT_TRUE(testing_support::frames_follow(drawing, sink.calls, variants::mesh200.mode));
   EXPECT_EQ(gif.pictures[0], std::vector<std::uint8_t>(640 * 200, 0));
-  EXPECT_EQ(gif.pictures[n - 2], testing_support::picture(builds::mesh200, 1, 0, 0, 0).pixels());
+  EXPECT_EQ(gif.pictures[n - 2], testing_support::picture(variants::mesh200, 1, 0, 0, 0).pixels());
   EXPECT_EQ(gif.pictures[n - 1], read_png(dir / "shots" / "001-demo01.png").pixels);
 
   int drawn = 0;
@@ -246,7 +246,7 @@ TEST_F(Meshshot, SavesTheHiddenDotsMapOfEachPicture) {
     ASSERT_EQ(map.height, 350u);
     EXPECT_EQ(map.colour_type, PNG_COLOR_TYPE_PALETTE);
     EXPECT_EQ(map.palette_size, 3);
-    const Screen picture = testing_support::picture(builds::mesh350, p.demo, p.line, p.dot, p.angle);
+    const Screen picture = testing_support::picture(variants::mesh350, p.demo, p.line, p.dot, p.angle);
     std::size_t wrong = 0, left_out = 0;
     for (std::size_t i = 0; i < map.pixels.size(); ++i) {
       wrong += map.pixels[i] > 2 || (map.pixels[i] == 1) != (picture.pixels()[i] != 0);

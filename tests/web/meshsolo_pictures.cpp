@@ -11,8 +11,8 @@
 #include <cstdio>
 #include <cstring>
 
-#include "builds/meshsolo.h"
-#include "plot/extended.h"
+#include "arith/extended.h"
+#include "variants/meshsolo.h"
 
 namespace {
 
@@ -30,24 +30,24 @@ std::uint64_t checksum(const Screen& screen) {
   return h;
 }
 
-SurfaceParameters accepted(const Build& build, const Answers& a) {
-  const EntryProfile& profile = build.entry[static_cast<std::size_t>(a.demo - 1)];
+SurfaceParameters accepted(const Variant& variant, const Answers& a) {
+  const EntryProfile& profile = variant.entry[static_cast<std::size_t>(a.demo - 1)];
   SurfaceParameters p;
   p.line_density_asked = profile.asks_line_density;
   p.line_density = profile.asks_line_density ? accept_line_density(profile, a.line) : 0.0f;
   p.dot_density = accept_dot_density(profile, a.dot);
   if (profile.halves_dot_density) p.dot_density *= 0.5f;
   p.angle_degrees = accept_angle(profile, a.angle);
-  p.angle = build.arithmetic.prepare_angle(p.angle_degrees);
+  p.angle = variant.arithmetic.prepare_angle(p.angle_degrees);
   return p;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-  Build build = builds::meshsolo;
-  if (argc > 1 && std::strcmp(argv[1], "--soft") == 0) build.arithmetic = arithmetic_in<plot::SoftExtended>;
-  if (argc > 1 && std::strcmp(argv[1], "--extended") == 0) build.arithmetic = arithmetic_in<plot::Extended>;
+  Variant variant = variants::meshsolo;
+  if (argc > 1 && std::strcmp(argv[1], "--soft") == 0) variant.arithmetic = arithmetic_in<plot::SoftExtended>;
+  if (argc > 1 && std::strcmp(argv[1], "--extended") == 0) variant.arithmetic = arithmetic_in<plot::Extended>;
   Answers all[25];
   for (int demo = 1; demo <= 12; ++demo) {
     all[2 * demo - 2] = {demo, 0, 0, 0};                          // the defaults
@@ -55,15 +55,15 @@ int main(int argc, char** argv) {
   }
   all[24] = {1, 5, 33, 45};  // where the extended precision moves pixels
   for (const Answers& a : all) {
-    const plot::PlotInput input = plot_input(build, a.demo, accepted(build, a));
+    const plot::PlotInput input = plot_input(variant, a.demo, accepted(variant, a));
     double fastest = 1e9;
     std::uint64_t sum = 0;
     for (int run = 0; run < 5; ++run) {
-      Screen screen(build.mode);
+      Screen screen(variant.mode);
       Canvas canvas(screen);
       plot::Stores stores;
       const auto start = std::chrono::steady_clock::now();
-      build.arithmetic.draw(a.demo, input, stores, canvas);
+      variant.arithmetic.draw(a.demo, input, stores, canvas);
       const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
       if (ms < fastest) fastest = ms;
       sum = checksum(screen);

@@ -14,15 +14,15 @@
 #include <string>
 #include <thread>
 
-#include "builds/mesh200.h"
-#include "builds/mesh350.h"
-#include "builds/meshsolo.h"
 #include "console/console.h"
 #include "console/offscreen/offscreen.h"
-#include "console/signals.h"
-#include "console/window/signal_watch.h"
 #include "console/window/window.h"
+#include "process/signal_watch.h"
+#include "process/signals.h"
 #include "program/run.h"
+#include "variants/mesh200.h"
+#include "variants/mesh350.h"
+#include "variants/meshsolo.h"
 
 namespace mesh {
 namespace {
@@ -90,7 +90,7 @@ std::vector<Key> keys_waiting(WindowBackend& window) {
 
 class WindowBackendTest : public ::testing::Test {
  protected:
-  WindowBackend window{builds::mesh200.mode, {"mesh200"}};
+  WindowBackend window{variants::mesh200.mode, {"mesh200"}};
 };
 
 struct KeyCase {
@@ -190,14 +190,14 @@ TEST(WindowBackendStops, ClosingTheWindowStopsEveryWait) {
          plot::Stores stores;
          const SurfaceParameters p{true, 8, 64, 70, plot::prepare_angle<float>(70)};
          Canvas canvas = c.canvas();
-         builds::mesh200.arithmetic.draw(1, plot_input(builds::mesh200, 1, p), stores, canvas);
+         variants::mesh200.arithmetic.draw(1, plot_input(variants::mesh200, 1, p), stores, canvas);
        }},
       {"the last window gone (quit)", SDL_Event{.type = SDL_QUIT}, [](Console& c) { c.wait_key(); }},
       {"Alt+F4", key_down(SDLK_F4, KMOD_LALT), [](Console& c) { c.wait_key(); }},
   };
   for (const Case& c : cases) {
-    WindowBackend window(builds::mesh200.mode, {"mesh200"});
-    Console console(builds::mesh200.mode, window);
+    WindowBackend window(variants::mesh200.mode, {"mesh200"});
+    Console console(variants::mesh200.mode, window);
     push(c.close);
     try {
       c.wait(console);
@@ -211,7 +211,7 @@ TEST(WindowBackendStops, ClosingTheWindowStopsEveryWait) {
 TEST(WindowBackendStops, SignalsStopAWaitWithTheirOwnStatus) {
   for (const int number : {SIGINT, SIGTERM, SIGHUP}) {
     {
-      WindowBackend window(builds::mesh200.mode, {"mesh200"});
+      WindowBackend window(variants::mesh200.mode, {"mesh200"});
       std::thread sender([number] {
         std::this_thread::sleep_for(std::chrono::milliseconds(100));
         kill(getpid(), number);  // to the process, as from outside
@@ -241,8 +241,8 @@ TEST(WindowBackendStops, AnErrorReportWaitsForAKeyOrTheWindowsClose) {
   };
   const Case cases[] = {{"a key", text("q")}, {"the window's close", window_closed()}};
   for (const Case& c : cases) {
-    WindowBackend window(builds::mesh200.mode, {"mesh200"});
-    Console console(builds::mesh200.mode, window);
+    WindowBackend window(variants::mesh200.mode, {"mesh200"});
+    Console console(variants::mesh200.mode, window);
     for (const char* k : {"1", "e", "3", "9"}) push(text(k));
     push(key_down(SDLK_RETURN));
     push(text("z"));  // typed ahead: it does not end the wait
@@ -367,7 +367,7 @@ TEST(WindowSpeaker, PlaysWholeCyclesOfASquareWave) {
   for (const ToneCase& c : cases) {
     Recording recording;
     {
-      WindowBackend window(builds::mesh200.mode, {"mesh200"});
+      WindowBackend window(variants::mesh200.mode, {"mesh200"});
       ASSERT_TRUE(window.has_speaker()) << SDL_GetError();
       window.tone(1000, 2);
       if (c.second_tone_after >= 0) {
@@ -393,7 +393,7 @@ TEST(WindowSpeaker, PlaysWholeCyclesOfASquareWave) {
 // has started for the signal's period (and the tick by which its next tone may come late), even
 // while the program waits for a key without a deadline, as at the choice.
 TEST(WindowSpeaker, IsOpenOnlyWhileTonesSound) {
-  WindowBackend window(builds::mesh200.mode, {"mesh200"});
+  WindowBackend window(variants::mesh200.mode, {"mesh200"});
   ASSERT_TRUE(window.has_speaker()) << SDL_GetError();
   EXPECT_FALSE(window.speaker_open()) << "finding the sound device left it open";
   EXPECT_EQ(window.next_key(0.05f), std::nullopt);
@@ -447,25 +447,25 @@ class Recorder : public RunObserver {
 // console's, pixel for pixel, and the window shows them as the scaler makes them.
 TEST(WindowBackendRun, ShowsWhatTheOffscreenBackendShowsForTheSameKeys) {
   const std::string script = std::string(answer_script) + "xN" + answer_script + "xe";
-  for (const Build* build : {&builds::mesh200, &builds::mesh350, &builds::meshsolo}) {
-    Offscreen offscreen(build->mode, parse_key_script(script));
+  for (const Variant* variant : {&variants::mesh200, &variants::mesh350, &variants::meshsolo}) {
+    Offscreen offscreen(variant->mode, parse_key_script(script));
     Recorder expected(offscreen.console, nullptr);
-    run_program(*build, offscreen.console, &expected);
+    run_program(*variant, offscreen.console, &expected);
 
-    WindowBackend window(build->mode, {std::string(build->name)});
-    Console console(build->mode, window);
+    WindowBackend window(variant->mode, {std::string(variant->name)});
+    Console console(variant->mode, window);
     Recorder got(console, &window);
-    run_program(*build, console, &got);
+    run_program(*variant, console, &got);
 
-    ASSERT_EQ(got.entries.size(), expected.entries.size()) << build->name;
-    ASSERT_EQ(got.choices.size(), expected.choices.size()) << build->name;
+    ASSERT_EQ(got.entries.size(), expected.entries.size()) << variant->name;
+    ASSERT_EQ(got.choices.size(), expected.choices.size()) << variant->name;
     for (std::size_t i = 0; i < got.entries.size(); ++i) {
-      EXPECT_EQ(got.entries[i].pixels(), expected.entries[i].pixels()) << build->name << " entry " << i + 1;
-      EXPECT_EQ(got.choices[i].pixels(), expected.choices[i].pixels()) << build->name << " choice " << i + 1;
+      EXPECT_EQ(got.entries[i].pixels(), expected.entries[i].pixels()) << variant->name << " entry " << i + 1;
+      EXPECT_EQ(got.choices[i].pixels(), expected.choices[i].pixels()) << variant->name << " choice " << i + 1;
       const DisplayImage& shown = got.shown[i];
       ASSERT_GT(shown.width, 0);
       EXPECT_EQ(shown.pixels, display_image(expected.choices[i], shown.width, shown.height).pixels)
-          << build->name << " window at choice " << i + 1;
+          << variant->name << " window at choice " << i + 1;
     }
     EXPECT_NE(expected.entries[0].text_row(10).find("Line density (MAX=8)? 7 "), std::string::npos);
   }

@@ -51,7 +51,7 @@ class Program:
             self.env['DISPLAY'] = display.name
         self.audio = os.path.join(workdir, f'{name}-audio.raw')
         self.env.update(SDL_AUDIODRIVER='disk', SDL_DISKAUDIOFILE=self.audio)
-        self.process = subprocess.Popen([path or os.path.join(args.bin_dir, 'builds', name), *arguments], env=self.env,
+        self.process = subprocess.Popen([path or os.path.join(args.bin_dir, 'bin', name), *arguments], env=self.env,
                                         cwd=workdir, stdout=subprocess.PIPE, stderr=subprocess.PIPE, text=True)
         self.window = None
 
@@ -115,7 +115,7 @@ def unscaled(shot, mode):
 
 def expected_screen(args, build, keys, workdir, name):
     out = os.path.join(workdir, 'shots')
-    subprocess.run([os.path.join(args.bin_dir, 'tools', 'meshshot'), '--build', build, '--keys', keys, '--out', out],
+    subprocess.run([os.path.join(args.bin_dir, 'bin', 'meshshot'), '--build', build, '--keys', keys, '--out', out],
                    check=True, capture_output=True)
     indexed = np.asarray(Image.open(os.path.join(out, name)))
     return np.array(MODES[build][3], dtype=np.uint8)[indexed]

@@ -3,15 +3,15 @@
 // on the top 350 rows. Every expression is evaluated in extended precision (x86-64 long double,
 // 64-bit significand) and rounded to single precision only when it is stored: computed in double
 // with a bound on its distance from the extended value, and in the extended type itself wherever
-// that bound cannot prove the stored float, the comparison or the floor (plot/fast_extended.h). The oblique sweep
+// that bound cannot prove the stored float, the comparison or the floor (arith/fast_extended.h). The oblique sweep
 // takes its column offset and the last index of a cut sweep line from the unrounded position k/d.
-#include "builds/mesh350.h"
+#include "variants/mesh350.h"
 
-namespace mesh::builds {
+namespace mesh::variants {
 
 using plot::oblique_centred;
 
-inline constinit const Build meshsolo{
+inline constinit const Variant meshsolo{
     .name = "meshsolo",
     .mode = {.width = 640, .height = 480, .colours = 16, .font = &font_8x14},
     .entry = wide_angle_entry_profiles(),
@@ -37,4 +37,4 @@ inline constinit const Build meshsolo{
     .arithmetic = arithmetic_in<plot::FastExtended<plot::Extended>>,
 };
 
-}  // namespace mesh::builds
+}  // namespace mesh::variants

@@ -2,7 +2,7 @@
 // offscreen console with the defaults typed ahead up to demonstration DEMO; the finished picture
 // is cut to the square around its lit pixels, in the shape the monitor shows, and scaled to
 // SIZE × SIZE with the window's scaler. FILE.png is the icon of the desktop entry; FILE.cpp the
-// same picture as the window's icon (mesh::builds::window_icon), compiled into the program.
+// same picture as the window's icon (mesh::variants::window_icon), compiled into the program.
 //
 //   mesh_icon BUILD DEMO SIZE FILE
 #include <algorithm>
@@ -16,12 +16,12 @@
 #include <string_view>
 #include <vector>
 
-#include "builds/all.h"
 #include "console/display_scale.h"
 #include "console/offscreen/offscreen.h"
 #include "console/palette.h"
 #include "program/run.h"
 #include "tools/png_file.h"
+#include "variants/all.h"
 
 namespace {
 
@@ -43,13 +43,13 @@ class PictureTaker : public mesh::RunObserver {
   int demo_;
 };
 
-std::optional<Screen> draw_picture(const mesh::Build& build, int demo) {
+std::optional<Screen> finished_picture(const mesh::Variant& variant, int demo) {
   std::string keys;  // Enter at every question, a key for the signal, N for the next demonstration
-  for (int d = 1; d <= demo; ++d) keys += build.entry[static_cast<std::size_t>(d - 1)].asks_line_density ? "\\n\\n\\nxN" : "\\n\\nxN";
-  mesh::Offscreen offscreen(build.mode, mesh::parse_key_script(keys));
+  for (int d = 1; d <= demo; ++d) keys += variant.entry[static_cast<std::size_t>(d - 1)].asks_line_density ? "\\n\\n\\nxN" : "\\n\\nxN";
+  mesh::Offscreen offscreen(variant.mode, mesh::parse_key_script(keys));
   PictureTaker taker(offscreen.console, demo);
   try {
-    mesh::run_program(build, offscreen.console, &taker);
+    mesh::run_program(variant, offscreen.console, &taker);
   } catch (const mesh::ConsoleStop&) {
   }
   return taker.picture;
@@ -105,12 +105,12 @@ mesh::DisplayImage icon_of(const Screen& screen, int size) {
   return icon;
 }
 
-// The icon as C++ source that defines mesh::builds::window_icon.
+// The icon as C++ source that defines mesh::variants::window_icon.
 bool write_source(const std::string& path, std::string_view program, int demo, const mesh::DisplayImage& icon) {
   std::ofstream out(path, std::ios::binary);
   out << "// The window's icon of " << program << ", drawn by mesh_icon from its demonstration " << demo
       << ": " << icon.width << "x" << icon.height << " pixels, 0x00RRGGBB.\n"
-      << "#include \"builds/launch.h\"\n\nnamespace mesh::builds {\nnamespace {\n"
+      << "#include \"variants/launch.h\"\n\nnamespace mesh::variants {\nnamespace {\n"
       << "constexpr std::uint32_t pixels[] = {";
   for (std::size_t i = 0; i < icon.pixels.size(); ++i) {
     char hex[16];
@@ -118,7 +118,7 @@ bool write_source(const std::string& path, std::string_view program, int demo, c
     out << (i % 8 == 0 ? "\n    " : " ") << hex;
   }
   out << "\n};\n}  // namespace\n\nconst WindowIcon window_icon{" << icon.width << ", " << icon.height
-      << ", pixels};\n\n}  // namespace mesh::builds\n";
+      << ", pixels};\n\n}  // namespace mesh::variants\n";
   out.close();
   return static_cast<bool>(out);
 }
@@ -138,14 +138,14 @@ int main(int argc, char** argv) {
     return 2;
   }
   const std::string_view name = argv[1];
-  const mesh::Build* build = mesh::builds::find(name);
+  const mesh::Variant* variant = mesh::variants::find(name);
   const auto demo = whole_number(argv[2]);
   const auto size = whole_number(argv[3]);
-  if (build == nullptr || !demo || *demo < 1 || *demo > 12 || !size || *size < 1 || *size > 1024) {
+  if (variant == nullptr || !demo || *demo < 1 || *demo > 12 || !size || *size < 1 || *size > 1024) {
     std::cerr << "mesh_icon: BUILD is mesh200, mesh350 or meshsolo, DEMO 1 to 12, SIZE 1 to 1024\n";
     return 2;
   }
-  const auto picture = draw_picture(*build, *demo);
+  const auto picture = finished_picture(*variant, *demo);
   if (!picture) {
     std::cerr << "mesh_icon: " << name << " drew no picture " << *demo << '\n';
     return 1;

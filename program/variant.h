@@ -4,16 +4,16 @@
 #include <array>
 #include <string_view>
 
+#include "arith/evaluation.h"
 #include "console/canvas.h"
 #include "console/screen.h"
-#include "plot/evaluation.h"
-#include "plot/picture.h"
+#include "plot/demonstration.h"
 #include "plot/visits.h"
 #include "program/entry.h"
 
 namespace mesh {
 
-// The arithmetic of a build: the preparation of the viewing angle and the drawing of the
+// The arithmetic of a variant: the preparation of the viewing angle and the drawing of the
 // pictures, both in one evaluation type, so that the two cannot disagree.
 struct Arithmetic {
   PrepareAngle prepare_angle;
@@ -23,10 +23,10 @@ struct Arithmetic {
 };
 
 template <class E>
-inline constexpr Arithmetic arithmetic_in{&plot::prepare_angle<E>, &plot::draw_picture<E, Canvas>,
-                                          &plot::draw_picture<E, plot::VisitRecorder<Screen>>};
+inline constexpr Arithmetic arithmetic_in{&plot::prepare_angle<E>, &plot::draw_demonstration<E, Canvas>,
+                                          &plot::draw_demonstration<E, plot::VisitRecorder<Screen>>};
 
-struct Build {
+struct Variant {
   std::string_view name;
   ScreenMode mode;
   PerDemonstration<EntryProfile> entry;
@@ -35,12 +35,12 @@ struct Build {
   Arithmetic arithmetic;
 };
 
-// The plot's input for demonstration `demo` of this build with these answers.
-plot::PlotInput plot_input(const Build& build, int demo, const SurfaceParameters& p);
+// The plot's input for demonstration `demo` of this variant with these answers.
+plot::PlotInput plot_input(const Variant& variant, int demo, const SurfaceParameters& p);
 
 // Draws demonstration `demo` with these parameters on `screen` (its pixels as they are: a cleared
 // screen gives the program's picture), on stores of its own, and records the plot's visits.
 // The program's pictures do not depend on what the stores held before.
-plot::VisitRecording record_picture(const Build& build, int demo, const SurfaceParameters& p, Screen& screen);
+plot::VisitRecording record_picture(const Variant& variant, int demo, const SurfaceParameters& p, Screen& screen);
 
 }  // namespace mesh

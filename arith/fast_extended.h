@@ -43,7 +43,7 @@
 #include <limits>
 #include <type_traits>
 
-#include "plot/expr.h"
+#include "arith/expr.h"
 
 namespace mesh::plot {
 

@@ -2,9 +2,9 @@
 // mesh350: the 640×350 screen with 16 colours and 8×14 text cells; a larger picture, yellow
 // lower-horizon dots in some demonstrations, and two changed validation rules. Every arithmetic
 // step is rounded to single precision, as in mesh200.
-#include "program/build.h"
+#include "program/variant.h"
 
-namespace mesh::builds {
+namespace mesh::variants {
 
 // Angles above 360 are accepted from demonstration 6 on; demonstration 9 takes dot densities up
 // to 8 only.
@@ -20,7 +20,7 @@ using plot::upright;
 using plot::oblique;
 using plot::yellow;
 
-inline constinit const Build mesh350{
+inline constinit const Variant mesh350{
     .name = "mesh350",
     .mode = {.width = 640, .height = 350, .colours = 16, .font = &font_8x14},
     .entry = wide_angle_entry_profiles(),
@@ -46,4 +46,4 @@ inline constinit const Build mesh350{
     .arithmetic = arithmetic_in<plot::Single>,
 };
 
-}  // namespace mesh::builds
+}  // namespace mesh::variants

@@ -35,7 +35,7 @@
 #include <limits>
 #include <type_traits>
 
-#include "plot/extended_tables.h"
+#include "arith/extended_tables.h"
 
 // The common case of each operation is forced inline into the expressions of the plots, the
 // rare ones (zeros, subnormals, infinities, not-a-number) are kept out of their way.
@@ -709,7 +709,7 @@ inline uint64_t bits_at(const uint64_t* p, int n, int pos) {
 // those that can only add multiples of 4 to the product. The product is then within 2^-254 of
 // the true one, modulo 4, and 256 bits of its fraction are kept: r keeps at least 124 significant
 // bits unless x lies within 2^-130 of a quadrant of a multiple of pi/2, and no finite argument
-// comes closer than 2^-77 (tools/extended_tables.py --closest finds the closest).
+// comes closer than 2^-77 (generators/extended_tables.py --closest finds the closest).
 inline Reduced reduce(int exponent, uint64_t significand) {
   if (exponent < -1 || (exponent == -1 && significand <= extended_tables::below_pi_over_4)) {
     return {0, false, -1 - exponent, u128(significand, 0)};

@@ -1,15 +1,15 @@
 #pragma once
 // mesh200: the 640×200 screen with 2 colours and 8×8 text cells; every arithmetic step rounded to
 // single precision.
-#include "program/build.h"
+#include "program/variant.h"
 
-namespace mesh::builds {
+namespace mesh::variants {
 
 using plot::default_colour;
 using plot::upright;
 using plot::oblique;
 
-inline constinit const Build mesh200{
+inline constinit const Variant mesh200{
     .name = "mesh200",
     .mode = {.width = 640, .height = 200, .colours = 2, .font = &font_8x8},
     .entry = standard_entry_profiles,
@@ -35,4 +35,4 @@ inline constinit const Build mesh200{
     .arithmetic = arithmetic_in<plot::Single>,
 };
 
-}  // namespace mesh::builds
+}  // namespace mesh::variants

@@ -1,4 +1,4 @@
-#include "builds/launch.h"
+#include "variants/launch.h"
 
 #include <cstdlib>
 #include <exception>
@@ -8,17 +8,17 @@
 #include <string>
 #include <string_view>
 
-#include "builds/draw_time.h"
 #include "console/console.h"
-#include "console/stderr_lines.h"
-#include "console/window/signal_watch.h"
 #include "console/window/window.h"
+#include "process/signal_watch.h"
+#include "process/stderr_lines.h"
 #include "program/run.h"
+#include "variants/draw_time.h"
 
-namespace mesh::builds {
+namespace mesh::variants {
 
-int launch(const Build& build, int argc, char** argv, LaunchOptions options) {
-  const std::string name(build.name);
+int launch(const Variant& variant, int argc, char** argv, LaunchOptions options) {
+  const std::string name(variant.name);
   const auto refuse = [&](const std::string& reason) {
     say(name, reason + " (try " + name + " --help)");
     return exit_status::bad_usage;
@@ -61,16 +61,16 @@ int launch(const Build& build, int argc, char** argv, LaunchOptions options) {
   window::take_over_signals();
   std::unique_ptr<WindowBackend> window;
   try {
-    window = std::make_unique<WindowBackend>(build.mode, WindowOptions{name, &window_icon, options.needs_whole_mode});
+    window = std::make_unique<WindowBackend>(variant.mode, WindowOptions{name, &window_icon, options.needs_whole_mode});
   } catch (const ConsoleStop& stop) {
     say(name, stop.report);
     return stop.status;
   }
 
   try {
-    Console console(build.mode, *window);
+    Console console(variant.mode, *window);
     pace.frame_seconds = window->frame_seconds();
-    run_program(build, console, nullptr, pace);
+    run_program(variant, console, nullptr, pace);
     return exit_status::exited;
   } catch (const ConsoleStop& stop) {
     // A closed window needs no word; an error report is on stderr already.
@@ -82,4 +82,4 @@ int launch(const Build& build, int argc, char** argv, LaunchOptions options) {
   }
 }
 
-}  // namespace mesh::builds
+}  // namespace mesh::variants

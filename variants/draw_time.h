@@ -6,7 +6,7 @@
 #include <string_view>
 #include <system_error>
 
-namespace mesh::builds {
+namespace mesh::variants {
 
 inline constexpr double longest_draw_time = 3600;  // seconds
 
@@ -32,4 +32,4 @@ inline std::optional<float> parse_draw_time(std::string_view text) {
   return static_cast<float>(seconds);
 }
 
-}  // namespace mesh::builds
+}  // namespace mesh::variants

@@ -1,8 +1,8 @@
 // meshsolo: the self-contained program on the 640×480 screen with 16 colours. It needs no file of
 // its own at run time, and it stops before the first prompt if the display cannot show 640×480.
-#include "builds/launch.h"
-#include "builds/meshsolo.h"
+#include "variants/launch.h"
+#include "variants/meshsolo.h"
 
 int main(int argc, char** argv) {
-  return mesh::builds::launch(mesh::builds::meshsolo, argc, argv, {.needs_whole_mode = true});
+  return mesh::variants::launch(mesh::variants::meshsolo, argc, argv, {.needs_whole_mode = true});
 }

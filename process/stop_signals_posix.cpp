@@ -1,4 +1,4 @@
-#include "tools/stop_signals.h"
+#include "process/stop_signals.h"
 
 #include <signal.h>
 #include <unistd.h>
@@ -7,8 +7,8 @@
 
 #include "console/backend.h"
 #include "console/exit_status.h"
-#include "console/signals.h"
-#include "console/stderr_lines.h"
+#include "process/signals.h"
+#include "process/stderr_lines.h"
 
 namespace mesh {
 namespace {

@@ -1,4 +1,4 @@
-#include "console/signals.h"
+#include "process/signals.h"
 
 namespace mesh {
 

@@ -4,10 +4,10 @@
 
 #include <random>
 
-#include "builds/mesh200.h"
-#include "builds/mesh350.h"
-#include "builds/meshsolo.h"
 #include "console/display_scale.h"
+#include "variants/mesh200.h"
+#include "variants/mesh350.h"
+#include "variants/meshsolo.h"
 
 namespace mesh {
 namespace {
@@ -45,7 +45,7 @@ std::uint32_t at(const DisplayImage& image, int x, int y) {
 }
 
 struct SizeCase {
-  const Build* build;
+  const Variant* variant;
   int width, height;
 };
 
@@ -53,14 +53,14 @@ struct SizeCase {
 // at twice the size or more, the centre of every screen pixel is such a place.
 TEST(DisplayImage, ShowsEveryScreenPixelInItsOwnColour) {
   const SizeCase cases[] = {
-      {&builds::mesh200, 1280, 960}, {&builds::mesh350, 1280, 960},  {&builds::meshsolo, 1280, 960},
-      {&builds::mesh200, 1920, 1440}, {&builds::mesh350, 1400, 1080}, {&builds::meshsolo, 1920, 1080},
+      {&variants::mesh200, 1280, 960}, {&variants::mesh350, 1280, 960},  {&variants::meshsolo, 1280, 960},
+      {&variants::mesh200, 1920, 1440}, {&variants::mesh350, 1400, 1080}, {&variants::meshsolo, 1920, 1080},
   };
   for (const SizeCase& c : cases) {
-    const Screen screen = random_screen(c.build->mode, 7);
+    const Screen screen = random_screen(c.variant->mode, 7);
     const DisplayImage image = display_image(screen, c.width, c.height);
     const PictureRect r = picture_rect(c.width, c.height);
-    const auto colours = palette(c.build->mode.colours);
+    const auto colours = palette(c.variant->mode.colours);
     std::size_t wrong = 0;
     for (int y = 0; y < screen.height(); ++y) {
       for (int x = 0; x < screen.width(); ++x) {
@@ -69,12 +69,12 @@ TEST(DisplayImage, ShowsEveryScreenPixelInItsOwnColour) {
         wrong += at(image, px, py) != pack_rgb(colours[screen.pixel(x, y)]);
       }
     }
-    EXPECT_EQ(wrong, 0u) << c.build->name << " at " << c.width << "x" << c.height;
+    EXPECT_EQ(wrong, 0u) << c.variant->name << " at " << c.width << "x" << c.height;
   }
 }
 
 TEST(DisplayImage, AtItsOwnSizeIsTheScreenItself) {
-  const Screen screen = random_screen(builds::meshsolo.mode, 3);
+  const Screen screen = random_screen(variants::meshsolo.mode, 3);
   const DisplayImage image = display_image(screen, 640, 480);
   const auto colours = palette(16);
   for (int y = 0; y < 480; ++y)
@@ -82,7 +82,7 @@ TEST(DisplayImage, AtItsOwnSizeIsTheScreenItself) {
 }
 
 TEST(DisplayImage, LeavesTheBorderBlack) {
-  Screen screen(builds::mesh350.mode);
+  Screen screen(variants::mesh350.mode);
   for (int y = 0; y < 350; ++y)
     for (int x = 0; x < 640; ++x) screen.set_pixel(static_cast<float>(x), static_cast<float>(y), 15);
   const DisplayImage image = display_image(screen, 1920, 1080);  // picture at x 240..1679
@@ -99,7 +99,7 @@ TEST(DisplayImage, LeavesTheBorderBlack) {
 // make them 4 or 5 rows tall. Here every row carries the same weight, and the blend between two
 // rows is at most one picture row on each side.
 TEST(ScreenScaler, MakesEveryRowEquallyTallAndCrisp) {
-  const ScreenMode mode = builds::mesh200.mode;
+  const ScreenMode mode = variants::mesh200.mode;
   ScreenScaler scaler(mode.width, mode.height, 1280, 960, palette(2));
   std::vector<std::uint32_t> out(1280 * 960);
   for (int row = 0; row < mode.height; ++row) {
@@ -123,7 +123,7 @@ TEST(ScreenScaler, MakesEveryRowEquallyTallAndCrisp) {
 // The window rescales only the screen rows that changed; the rows it rescales must come out as a
 // whole new picture would have them, blended edges included.
 TEST(ScreenScaler, RescalingChangedRowsGivesTheWholeNewPicture) {
-  const ScreenMode mode = builds::mesh350.mode;
+  const ScreenMode mode = variants::mesh350.mode;
   Screen screen = random_screen(mode, 11);
   const int width = 1280, height = 960;
   ScreenScaler scaler(mode.width, mode.height, width, height, palette(16));
@@ -140,7 +140,7 @@ TEST(ScreenScaler, RescalingChangedRowsGivesTheWholeNewPicture) {
 }
 
 TEST(ScreenScaler, ShrinksByAveraging) {
-  Screen screen(builds::meshsolo.mode);  // a checkerboard of white and black
+  Screen screen(variants::meshsolo.mode);  // a checkerboard of white and black
   for (int y = 0; y < 480; ++y)
     for (int x = (y % 2); x < 640; x += 2) screen.set_pixel(static_cast<float>(x), static_cast<float>(y), 15);
   const DisplayImage image = display_image(screen, 320, 240);
@@ -149,7 +149,7 @@ TEST(ScreenScaler, ShrinksByAveraging) {
 
 // A display scales again only the screen rows that changed since it last showed the screen.
 TEST(ShownPixels, TellsTheRowsThatChanged) {
-  Screen screen(builds::mesh200.mode);
+  Screen screen(variants::mesh200.mode);
   ShownPixels shown;
   EXPECT_EQ(shown.update(screen), (std::pair{0, 200}));  // nothing shown yet: every row
   EXPECT_EQ(shown.update(screen), (std::pair{0, 0}));

@@ -1,4 +1,4 @@
-#include "console/stderr_lines.h"
+#include "process/stderr_lines.h"
 
 #include <fcntl.h>
 #include <poll.h>

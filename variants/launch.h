@@ -1,17 +1,17 @@
 #pragma once
-// The start of the three programs: the build's program in a window, until E ends it, the window
+// The start of the three programs: the variant's program in a window, until E ends it, the window
 // is closed, a signal comes or an error report stops it.
 #include "console/window/window.h"
-#include "program/build.h"
+#include "program/variant.h"
 
-namespace mesh::builds {
+namespace mesh::variants {
 
 // The program's icon, drawn at build time from one of its own pictures, as its desktop entry's
 // (each program links its own).
 extern const WindowIcon window_icon;
 
 struct LaunchOptions {
-  // Stop before the first prompt unless the display itself can show the build's whole mode.
+  // Stop before the first prompt unless the display itself can show the variant's whole mode.
   bool needs_whole_mode = false;
 };
 
@@ -21,6 +21,6 @@ struct LaunchOptions {
 //   2    a command line other than --help or --version (the programs take no other)
 //   129  SIGHUP (its terminal went), 130 SIGINT, 143 SIGTERM (128 plus the signal's number)
 // Every stop but E and a closed window leaves one line on stderr, starting with the program's name.
-int launch(const Build& build, int argc, char** argv, LaunchOptions options = {});
+int launch(const Variant& variant, int argc, char** argv, LaunchOptions options = {});
 
-}  // namespace mesh::builds
+}  // namespace mesh::variants

@@ -1,4 +1,4 @@
-#include "console/window/signal_watch.h"
+#include "process/signal_watch.h"
 
 #include <SDL_events.h>
 #include <pthread.h>
@@ -7,7 +7,7 @@
 #include <cstdlib>
 
 #include "console/exit_status.h"
-#include "console/signals.h"
+#include "process/signals.h"
 
 namespace mesh::window {
 

@@ -1,5 +1,5 @@
 #pragma once
-// The two evaluation types of the builds, and what each asks of the machine it runs on.
+// The two evaluation types of the variants, and what each asks of the machine it runs on.
 //
 // Single: every arithmetic step rounded to single precision. A float expression must then be
 // evaluated in float, with no wider intermediate results (FLT_EVAL_METHOD 0: SSE on x86-64,
@@ -8,13 +8,13 @@
 // Extended: every expression evaluated with a 64-bit significand and rounded to single precision
 // only when stored. The x86-64 long double is exactly that; where long double is something else
 // (WebAssembly's has a 113-bit significand), SoftExtended does the same in integer arithmetic,
-// each operation and function rounded as on x86-64 (plot/extended.h, which checks the choice).
+// each operation and function rounded as on x86-64 (arith/extended.h, which checks the choice).
 // FastExtended<Extended> gives the same values, computed in double wherever a bound proves them
-// (plot/fast_extended.h).
+// (arith/fast_extended.h).
 #include <cfloat>
 
-#include "plot/extended.h"
-#include "plot/fast_extended.h"
+#include "arith/extended.h"
+#include "arith/fast_extended.h"
 
 namespace mesh::plot {
 

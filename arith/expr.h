@@ -6,7 +6,7 @@
 //   - float: every arithmetic step is rounded to single precision;
 //   - long double: the whole expression is evaluated with a 64-bit significand and rounded to
 //     single precision only when `store` puts it into a float;
-//   - any other type, such as SoftExtended (plot/extended.h), brings its own arithmetic,
+//   - any other type, such as SoftExtended (arith/extended.h), brings its own arithmetic,
 //     comparisons, conversions from the built-in types and to float, and its own sqrt, floor,
 //     cos, sin and exp, found beside it by argument-dependent lookup.
 // Constants with a fraction are written as double literals: they enter the expression at double
@@ -17,7 +17,7 @@
 namespace mesh::plot {
 
 // An evaluation type whose expressions build nodes of their own instead (FastExtended,
-// plot/fast_extended.h) sets this; the operations below are then not its own.
+// arith/fast_extended.h) sets this; the operations below are then not its own.
 template <class E>
 inline constexpr bool builds_nodes = false;
 

@@ -4,9 +4,9 @@
 
 #include <algorithm>
 
-#include "console/window/signal_watch.h"
 #include "console/window/window.h"
 #include "console/window/x11.h"
+#include "process/signal_watch.h"
 
 namespace mesh {
 

@@ -82,7 +82,7 @@ inline std::string_view plot_kind(int demo) {
 
 // Draws demonstration `demo` on the sink, which takes set_pixel(column, row, colour).
 template <class E, class Sink>
-void draw_picture(int demo, const PlotInput& in, Stores& stores, Sink& sink) {
+void draw_demonstration(int demo, const PlotInput& in, Stores& stores, Sink& sink) {
   with_demonstration<E>(demo, [&](const auto& surface, const auto& plot) {
     plot.template draw<E>(surface, in, stores, sink);
   });

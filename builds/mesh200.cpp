@@ -1,5 +1,0 @@
-// mesh200: the program on the 640×200 screen with 2 colours.
-#include "builds/launch.h"
-#include "builds/mesh200.h"
-
-int main(int argc, char** argv) { return mesh::builds::launch(mesh::builds::mesh200, argc, argv); }

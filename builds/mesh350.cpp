@@ -1,5 +1,0 @@
-// mesh350: the program on the 640×350 screen with 16 colours.
-#include "builds/launch.h"
-#include "builds/mesh350.h"
-
-int main(int argc, char** argv) { return mesh::builds::launch(mesh::builds::mesh350, argc, argv); }
