@@ -7,12 +7,13 @@
 // What the page is told lands on the module as `Module.meshExplore` (see js_explore_* below):
 //   longestAnswer, maxLineDensity   the most characters an answer holds, the largest line density
 //   hiddenColour  [r, g, b]: the colour of the dots the floating horizon left out
+//   palette   the screen's colours, [[r, g, b], ...]
 //   demonstrations  [{demo, name, words, plot, asksLineDensity, lineDensity, dotDensity, angle
 //             (the defaults), maxDotDensity, maxAngle (null: no limit), halves}], in order
 //   drawn     the picture last drawn: {demo, lineDensity (NaN where not asked), dotDensity (as
 //             accepted), plotDotDensity (what the plot works with), angle, visits (0 unless
 //             recorded), hidden (of the visits), pixels (where its colour numbers stand in memory),
-//             width, height, palette: [[r, g, b], ...]}
+//             width, height}
 //   shown     what the canvas shows: {pixels (where the colour numbers of the screen shown stand
 //             in memory), count (visits drawn), hidden (of them), map (where the
 //             hidden-dots map of those visits stands in memory, 0 without it), visit (the last
@@ -24,6 +25,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <optional>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -59,9 +61,13 @@ EM_JS(void, js_explore_paint, (const void* rgba, int width, int height, int x, i
   const pixels = new Uint8ClampedArray(HEAPU8.buffer, rgba, width * height * 4);
   Module["meshExploreCanvas"].getContext("2d", {alpha: false}).putImageData(new ImageData(pixels, width, height), x, y);
 });
-EM_JS(void, js_explore_begin, (int longest_answer, double max_line_density, int r, int g, int b), {
+EM_JS(void, js_explore_begin, (int longest_answer, double max_line_density, int r, int g, int b,
+                               const void* palette, int colours), {
+  const rgb = HEAPU8.subarray(palette, palette + 3 * colours);
+  const entries = [];
+  for (let i = 0; i < colours; ++i) entries.push([rgb[3 * i], rgb[3 * i + 1], rgb[3 * i + 2]]);
   Module["meshExplore"] = {longestAnswer: longest_answer, maxLineDensity: max_line_density, hiddenColour: [r, g, b],
-                           demonstrations: [], drawn: null, shown: null};
+                           palette: entries, demonstrations: [], drawn: null, shown: null};
 });
 EM_JS(void, js_explore_profile, (int demo, const char* name, const char* words, const char* plot, int asks_line,
                                  double line, double dot, double angle, double max_dot, double max_angle,
@@ -71,15 +77,10 @@ EM_JS(void, js_explore_profile, (int demo, const char* name, const char* words, 
     asksLineDensity: !!asks_line, lineDensity: line, dotDensity: dot, angle, maxDotDensity: max_dot,
     maxAngle: Number.isFinite(max_angle) ? max_angle : null, halves: !!halves};
 });
-EM_JS(void, js_explore_drawn, (int demo, double line, double dot, double plot_dot, double angle,
-                               int visits, int hidden, const void* pixels, int width, int height,
-                               const void* palette, int colours), {
-  const rgb = HEAPU8.subarray(palette, palette + 3 * colours);
-  const entries = [];
-  for (let i = 0; i < colours; ++i) entries.push([rgb[3 * i], rgb[3 * i + 1], rgb[3 * i + 2]]);
-  Module["meshExplore"].drawn = {demo, lineDensity: line, dotDensity: dot,
-                                 plotDotDensity: plot_dot, angle, visits, hidden, pixels, width, height,
-                                 palette: entries};
+EM_JS(void, js_explore_drawn, (int demo, double line, double dot, double plot_dot, double angle, int visits,
+                               int hidden, const void* pixels, int width, int height), {
+  Module["meshExplore"].drawn = {demo, lineDensity: line, dotDensity: dot, plotDotDensity: plot_dot, angle, visits,
+                                 hidden, pixels, width, height};
 });
 EM_JS(void, js_explore_shown, (const void* pixels, int count, int hidden, const void* map, int has_visit, float column,
                                float mirror_column, float row, float lower_row, float upper_row, int paired,
@@ -152,8 +153,10 @@ extern "C" {
 // demonstration's entry profile and names among it.
 EMSCRIPTEN_KEEPALIVE void mesh_explore_begin() {
   const mesh::Rgb hidden = mesh::hidden_map_colours[mesh::plot::left_out];
+  const std::span<const mesh::Rgb> colours = mesh::palette(variant.mode.colours);
+  static_assert(sizeof(mesh::Rgb) == 3);
   js_explore_begin(static_cast<int>(mesh::longest_answer), static_cast<double>(mesh::max_line_density), hidden.r,
-                   hidden.g, hidden.b);
+                   hidden.g, hidden.b, colours.data(), static_cast<int>(colours.size()));
   for (int demo = 1; demo <= mesh::demonstration_count; ++demo) {
     const mesh::EntryProfile& p = variant.entry[static_cast<std::size_t>(demo - 1)];
     const std::string name(mesh::demonstration_name(demo));
@@ -180,7 +183,6 @@ EMSCRIPTEN_KEEPALIVE int mesh_explore_draw(int demo, const char* line, const cha
   const mesh::ParsedNumber l = profile.asks_line_density ? mesh::parse_number(typed(line)) : mesh::ParsedNumber{};
   const mesh::ParsedNumber d = mesh::parse_number(typed(dot));
   const mesh::ParsedNumber a = mesh::parse_number(typed(angle));
-  const mesh::Rgb* palette = mesh::palette(variant.mode.colours).data();
   const int overflow = (l.overflow ? 1 : 0) + (d.overflow ? 2 : 0) + (a.overflow ? 4 : 0);
   if (overflow != 0) return overflow;
   // TODO(explore): the entry rules, until program/ gives them as one function.
@@ -210,8 +212,7 @@ EMSCRIPTEN_KEEPALIVE int mesh_explore_draw(int demo, const char* line, const cha
   const int hidden = e.recording ? static_cast<int>(mesh::plot::hidden_visits(*e.recording, e.recording->visits.size())) : 0;
   js_explore_drawn(demo, p.line_density_asked ? static_cast<double>(p.line_density) : __builtin_nan(""),
                    accepted_dot, static_cast<double>(p.dot_density), static_cast<double>(p.angle_degrees), visits,
-                   hidden, e.picture.pixels().data(), e.picture.width(), e.picture.height(), palette,
-                   variant.mode.colours);
+                   hidden, e.picture.pixels().data(), e.picture.width(), e.picture.height());
   return 0;
 }
 

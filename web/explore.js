@@ -164,17 +164,21 @@
     const values = {l: d.lineDensity, D: d.dotDensity, angle: d.angle};
     for (const a of Object.values(answers)) {
       if (a.key === 'l' && !p.asksLineDensity) continue;
-      const accepted = values[a.key];
-      a.slider.value = String(accepted);
-      a.slider.setAttribute('aria-valuetext', shortest(accepted));
-      if (document.activeElement !== a.box) a.box.value = state.typed[a.key];
+      // (Only what changed is written: a drag changes one answer.)
+      const accepted = shortest(values[a.key]);
+      if (a.slider.getAttribute('aria-valuetext') !== accepted) {
+        a.slider.value = accepted;
+        a.slider.setAttribute('aria-valuetext', accepted);
+      }
+      if (document.activeElement !== a.box && a.box.value !== state.typed[a.key]) a.box.value = state.typed[a.key];
       const notes = [];
-      if (state.typed[a.key].trim() !== shortest(accepted)) notes.push(`taken as ${shortest(accepted)}`);
+      if (state.typed[a.key].trim() !== accepted) notes.push(`taken as ${accepted}`);
       if (a.key === 'D' && p.halves) notes.push(`the plot works with half, ${shortest(d.plotDotDensity)}`);
-      a.note.textContent = notes.join('; ');
+      const note = notes.join('; ');
+      if (a.note.textContent !== note) a.note.textContent = note;
     }
     if (state.count !== null && state.count > d.visits) state.count = null;
-    scrubber.max = String(d.visits);
+    if (scrubber.max !== String(d.visits)) scrubber.max = String(d.visits);
     show();
     return [];
   }
@@ -200,16 +204,22 @@
   // column's lower and upper horizons as two thin lines and the dot just drawn; the picture's own
   // pixels are on the canvas below it, untouched.
   const scratch = document.createElement('canvas');
+  let overlayBlank = true;  // nothing on the overlay: with both switches off it stays so, at no cost
   function paintOverlay() {
-    overlay.width = canvas.width;
-    overlay.height = canvas.height;
+    if (!recording() && overlayBlank) return;
+    if (overlay.width !== canvas.width || overlay.height !== canvas.height) {
+      overlay.width = canvas.width;
+      overlay.height = canvas.height;
+    }
     const context = overlay.getContext('2d');
     context.clearRect(0, 0, overlay.width, overlay.height);
+    overlayBlank = true;
     const m = explore.module;
     const d = drawn();
     const shown = m.meshExplore.shown;
     const at = shown.placement;
-    if (!at.width || !at.height) return;
+    if (!recording() || !at.width || !at.height) return;
+    overlayBlank = false;
     if (state.hidden && shown.map) {
       scratch.width = d.width;
       scratch.height = d.height;
@@ -333,6 +343,7 @@
     for (const a of Object.values(answers)) {
       a.slider.min = String(ranges[a.key][0]);
       a.slider.max = String(ranges[a.key][1]);
+      a.slider.removeAttribute('aria-valuetext');  // the next picture sets the slider afresh
       a.box.maxLength = explore.module.meshExplore.longestAnswer;
     }
     answers.l.row.hidden = !p.asksLineDensity;
@@ -540,14 +551,15 @@
     mesh.save.download({
       name: mesh.save.fileName(state.program, {step: 'choice', demo: state.demo, lineDensity: d.lineDensity,
                                                dotDensity: d.dotDensity, angle: d.angle}, false),
-      blob: mesh.save.indexedPng(d.width, d.height, pixels, d.palette),
+      blob: mesh.save.indexedPng(d.width, d.height, pixels, m.meshExplore.palette),
     });
   });
   explore.saved = () => {  // the bytes Save gives, for the page's tests
     const m = explore.module;
     const d = drawn();
     const at = m._mesh_explore_saved();
-    return mesh.save.indexedPng(d.width, d.height, m.HEAPU8.subarray(at, at + d.width * d.height), d.palette);
+    return mesh.save.indexedPng(d.width, d.height, m.HEAPU8.subarray(at, at + d.width * d.height),
+                                m.meshExplore.palette);
   };
 
   // --- Opening and closing -----------------------------------------------------------------------
