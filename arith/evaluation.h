@@ -2,8 +2,9 @@
 // The two evaluation types of the variants, and what each asks of the machine it runs on.
 //
 // Single: every arithmetic step rounded to single precision. A float expression must then be
-// evaluated in float, with no wider intermediate results (FLT_EVAL_METHOD 0: SSE on x86-64,
-// WebAssembly), or a plot would round differently from step to step.
+// evaluated in float, with no wider intermediate results (FLT_EVAL_METHOD 0: SSE on x86-64 and,
+// as the build asks for it, on 32-bit x86; WebAssembly), or a plot would round differently from
+// step to step.
 //
 // Extended: every expression evaluated with a 64-bit significand and rounded to single precision
 // only when stored. The x86-64 long double is exactly that; where long double is something else

@@ -43,7 +43,7 @@ constexpr int rounds = 15;
 
 // Parameter entry as the program runs it, answered with the largest densities.
 SurfaceParameters largest(const Variant& variant, int demo) {
-  const EntryProfile& profile = variant.entry[static_cast<std::size_t>(demo - 1)];
+  const EntryProfile profile = entry_profile(variant, demo);
   std::string script;
   if (profile.asks_line_density) script += "8\\n";
   script += std::to_string(static_cast<int>(profile.max_dot_density)) + "\\n\\n";
@@ -117,7 +117,7 @@ int main(int argc, char** argv) {
   }
   for (const auto& picture : pictures) {
     const Variant& variant = picture->variant;
-    const EntryProfile& profile = variant.entry[static_cast<std::size_t>(picture->demo - 1)];
+    const EntryProfile profile = entry_profile(variant, picture->demo);
     std::printf("{\"build\": \"%.*s\", \"demo\": %d, \"l\": %s, \"D\": %d, \"ms\": %.4f, \"fallbacks\": %llu}\n",
                 static_cast<int>(variant.name.size()), variant.name.data(), picture->demo,
                 profile.asks_line_density ? "8" : "null", static_cast<int>(profile.max_dot_density),

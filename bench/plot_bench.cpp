@@ -61,7 +61,7 @@ enum class Densities { defaults, largest };
 // Parameter entry as the program runs it, answered with Enter (the defaults) or with the largest
 // densities the demonstration accepts (l = 8 and the profile's largest D) at the default angle.
 SurfaceParameters enter_parameters(const Variant& variant, int demo, Densities densities) {
-  const EntryProfile& profile = variant.entry[static_cast<std::size_t>(demo - 1)];
+  const EntryProfile profile = entry_profile(variant, demo);
   std::string script;
   if (profile.asks_line_density) script += densities == Densities::largest ? "8\\n" : "\\n";
   script += densities == Densities::largest ? std::to_string(static_cast<int>(profile.max_dot_density)) + "\\n"
@@ -96,9 +96,7 @@ std::string two_digits(int n) {
 template <class E>
 bool prepare(Case& c) {
   const SurfaceParameters p = enter_parameters(*c.variant, c.demo, c.densities);
-  c.answered_dot_density = c.variant->entry[static_cast<std::size_t>(c.demo - 1)].halves_dot_density
-                               ? p.dot_density * 2
-                               : p.dot_density;
+  c.answered_dot_density = p.accepted_dot_density;
   c.input = plot_input(*c.variant, c.demo, p);
 
   Screen expected(c.variant->mode);
@@ -109,7 +107,7 @@ bool prepare(Case& c) {
   Screen recorded(c.variant->mode);
   plot::Stores recorded_stores;
   CountingSink sink{recorded};
-  plot::with_demonstration<E>(c.demo, [&](auto surface, const auto& plot) {
+  with_demonstration<E>(c.demo, [&](auto surface, const auto& plot) {
     const Recording<decltype(surface)> recording{surface, &c.points};
     plot.template draw<E>(recording, c.input, recorded_stores, sink);
   });
@@ -146,7 +144,7 @@ void plot_benchmark(benchmark::State& state, const Case& c) {
 // The same surface at the same points, every result kept from the optimiser.
 template <class E>
 void eval_benchmark(benchmark::State& state, const Case& c) {
-  plot::with_demonstration<E>(c.demo, [&](auto surface, const auto&) {
+  with_demonstration<E>(c.demo, [&](auto surface, const auto&) {
     for (auto _ : state) {
       for (const Point& p : c.points) benchmark::DoNotOptimize(surface(p.x, p.y));
     }

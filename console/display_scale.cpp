@@ -224,7 +224,8 @@ void ScreenScaler::scale(std::span<const std::uint8_t> pixels, int first, int la
     const std::uint16_t* from = &across_[source * width * 3];
     int done = 0;
     for (const Span& span : merged_) {
-      for (auto x = static_cast<std::size_t>(std::max(done, span.first)); x < static_cast<std::size_t>(span.last); ++x) {
+      const auto end = static_cast<std::size_t>(span.last);
+      for (auto x = static_cast<std::size_t>(std::max(done, span.first)); x < end; ++x) {
         std::uint32_t r = half, g = half, b = half;
         for (int k = 0; k < count; ++k) {
           const std::uint16_t* p = from + static_cast<std::size_t>(k) * width * 3 + 3 * x;
@@ -237,9 +238,11 @@ void ScreenScaler::scale(std::span<const std::uint8_t> pixels, int first, int la
       done = std::max(done, span.last);
     }
   }
-  for (std::size_t row = 0; row < source_rows; ++row)
-    for (const Span& span : across_spans_[row])
+  for (std::size_t row = 0; row < source_rows; ++row) {
+    for (const Span& span : across_spans_[row]) {
       clear_across(row * width + static_cast<std::size_t>(span.first), row * width + static_cast<std::size_t>(span.last));
+    }
+  }
 }
 
 std::pair<int, int> ShownPixels::update(const Screen& screen) {

@@ -19,7 +19,7 @@ if(NOT DEFINED OUT AND NOT DEFINED CHECK)
   message(FATAL_ERROR "gallery.cmake needs -DOUT=... or -DCHECK=...")
 endif()
 
-set(builds mesh200 mesh350 meshsolo)
+include(${CMAKE_CURRENT_LIST_DIR}/../variants/programs.cmake)  # mesh_programs
 # Pictures at other answers than the defaults: build, demonstration, the answers in order (no
 # line density in demonstrations 8 to 11).
 set(answered
@@ -86,7 +86,7 @@ function(shoot name build keys runs)
   endif()
 endfunction()
 
-foreach(build IN LISTS builds)
+foreach(build IN LISTS mesh_programs)
   set(keys "")
   foreach(demo RANGE 1 12)
     if(demo EQUAL 12)

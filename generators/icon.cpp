@@ -1,10 +1,11 @@
 // mesh_icon: draws a program's icon from one of its own pictures. The program runs on the
-// offscreen console with the defaults typed ahead up to demonstration DEMO; the finished picture
+// offscreen console with the defaults typed ahead up to its icon's demonstration (the variant's
+// icon_demonstration); the finished picture
 // is cut to the square around its lit pixels, in the shape the monitor shows, and scaled to
 // SIZE × SIZE with the window's scaler. FILE.png is the icon of the desktop entry; FILE.cpp the
 // same picture as the window's icon (mesh::variants::window_icon), compiled into the program.
 //
-//   mesh_icon BUILD DEMO SIZE FILE
+//   mesh_icon VARIANT SIZE FILE
 #include <algorithm>
 #include <charconv>
 #include <cmath>
@@ -45,7 +46,7 @@ class PictureTaker : public mesh::RunObserver {
 
 std::optional<Screen> finished_picture(const mesh::Variant& variant, int demo) {
   std::string keys;  // Enter at every question, a key for the signal, N for the next demonstration
-  for (int d = 1; d <= demo; ++d) keys += variant.entry[static_cast<std::size_t>(d - 1)].asks_line_density ? "\\n\\n\\nxN" : "\\n\\nxN";
+  for (int d = 1; d <= demo; ++d) keys += mesh::demonstration(d).entry.asks_line_density ? "\\n\\n\\nxN" : "\\n\\nxN";
   mesh::Offscreen offscreen(variant.mode, mesh::parse_key_script(keys));
   PictureTaker taker(offscreen.console, demo);
   try {
@@ -133,28 +134,28 @@ std::optional<int> whole_number(std::string_view text) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc != 5) {
-    std::cerr << "usage: mesh_icon BUILD DEMO SIZE FILE\n";
+  if (argc != 4) {
+    std::cerr << "usage: mesh_icon VARIANT SIZE FILE\n";
     return 2;
   }
   const std::string_view name = argv[1];
   const mesh::Variant* variant = mesh::variants::find(name);
-  const auto demo = whole_number(argv[2]);
-  const auto size = whole_number(argv[3]);
-  if (variant == nullptr || !demo || *demo < 1 || *demo > 12 || !size || *size < 1 || *size > 1024) {
-    std::cerr << "mesh_icon: BUILD is mesh200, mesh350 or meshsolo, DEMO 1 to 12, SIZE 1 to 1024\n";
+  const auto size = whole_number(argv[2]);
+  if (variant == nullptr || !size || *size < 1 || *size > 1024) {
+    std::cerr << "mesh_icon: VARIANT is mesh200, mesh350 or meshsolo, SIZE 1 to 1024\n";
     return 2;
   }
-  const auto picture = finished_picture(*variant, *demo);
+  const int demo = variant->icon_demonstration;
+  const auto picture = finished_picture(*variant, demo);
   if (!picture) {
-    std::cerr << "mesh_icon: " << name << " drew no picture " << *demo << '\n';
+    std::cerr << "mesh_icon: " << name << " drew no picture " << demo << '\n';
     return 1;
   }
-  const std::string file = argv[4];
+  const std::string file = argv[3];
   const mesh::DisplayImage icon = icon_of(*picture, *size);
   const bool source = file.size() > 4 && file.compare(file.size() - 4, 4, ".cpp") == 0;
-  if (!(source ? write_source(file, name, *demo, icon) : mesh::write_rgb_png(file, icon))) {
-    std::cerr << "mesh_icon: cannot write " << argv[4] << '\n';
+  if (!(source ? write_source(file, name, demo, icon) : mesh::write_rgb_png(file, icon))) {
+    std::cerr << "mesh_icon: cannot write " << argv[3] << '\n';
     return 1;
   }
   return 0;

@@ -1,5 +1,8 @@
 # Builds the Debian package and checks its fields and contents.
-#   cmake -DBUILD_DIR=DIR -DWORK=DIR -DVERSION=X.Y.Z [-DMAINTAINER_OPTION=TEXT] -P check_package.cmake
+#   cmake -DBUILD_DIR=DIR -DWORK=DIR -DVERSION=X.Y.Z -DARCH=DEBIAN_ARCH -DPROBE=FILE -DBUILD_TYPE=TYPE
+#         [-DMAINTAINER_OPTION=TEXT] -P check_package.cmake
+# ARCH is the Debian architecture the build made the package for (its target's), PROBE the
+# hardening probe built with the programs' flags (hardening_probe.cpp).
 # MAINTAINER_OPTION is the build's MESH_PACKAGE_MAINTAINER. When it is empty the package is made
 # with a Maintainer of the check's own in DEBFULLNAME and DEBEMAIL, and cpack must refuse to make
 # it without them.
@@ -44,7 +47,36 @@ field(Maintainer maintainer)
 if(NOT maintainer STREQUAL want_maintainer)
   string(APPEND problems "  Maintainer ${maintainer} instead of ${want_maintainer}\n")
 endif()
-execute_process(COMMAND dpkg --print-architecture OUTPUT_VARIABLE arch OUTPUT_STRIP_TRAILING_WHITESPACE)
+# The architecture is the programs' own, as their ELF header tells it (for the architectures of
+# Debian's releases): a cross-built package must not be labelled with the build machine's.
+execute_process(COMMAND dpkg-deb --extract "${debs}" "${WORK}/root")
+execute_process(COMMAND readelf --file-header "${WORK}/root/usr/bin/meshshot" OUTPUT_VARIABLE header)
+string(REGEX MATCH "Class: +([A-Z0-9]+)" _ "${header}")
+set(class ${CMAKE_MATCH_1})
+string(REGEX MATCH "Machine: +([^\n]+)" _ "${header}")
+set(machine "${CMAKE_MATCH_1}")
+string(REGEX MATCH "Data: +[^,]+, ([a-z]+) endian" _ "${header}")
+set(order ${CMAKE_MATCH_1})
+set(seen "${class} ${order} ${machine}")
+if(machine STREQUAL "ARM" AND header MATCHES "hard-float ABI")
+  string(APPEND seen " hard-float")
+elseif(machine STREQUAL "ARM")
+  string(APPEND seen " soft-float")
+endif()
+set(arch "")
+foreach(known IN ITEMS "amd64=ELF64 little Advanced Micro Devices X86-64" "i386=ELF32 little Intel 80386"
+                       "arm64=ELF64 little AArch64" "armhf=ELF32 little ARM hard-float" "armel=ELF32 little ARM soft-float"
+                       "riscv64=ELF64 little RISC-V" "ppc64el=ELF64 little PowerPC64" "s390x=ELF64 big IBM S/390"
+                       "mips64el=ELF64 little MIPS R3000")
+  if(known MATCHES "^([^=]+)=(.*)$" AND CMAKE_MATCH_2 STREQUAL seen)
+    set(arch ${CMAKE_MATCH_1})
+  endif()
+endforeach()
+if(arch STREQUAL "")
+  string(APPEND problems "  the programs are ${seen} programs, of no Debian architecture this check knows\n")
+elseif(NOT arch STREQUAL "${ARCH}")
+  string(APPEND problems "  the programs are ${arch} programs, but the build made the package for ${ARCH}\n")
+endif()
 if(NOT package STREQUAL "mesh" OR NOT version STREQUAL "${VERSION}" OR NOT architecture STREQUAL "${arch}")
   string(APPEND problems "  Package ${package}, Version ${version}, Architecture ${architecture}: "
                          "expected mesh, ${VERSION}, ${arch}\n")
@@ -55,7 +87,8 @@ if(NOT name STREQUAL "mesh_${VERSION}_${arch}.deb")
 endif()
 # The libraries the programs are linked with, as dpkg-shlibdeps finds them: the packages of this
 # system that hold them (their names change between releases: libpng16-16 became libpng16-16t64).
-execute_process(COMMAND dpkg-architecture -qDEB_HOST_MULTIARCH OUTPUT_VARIABLE multiarch OUTPUT_STRIP_TRAILING_WHITESPACE)
+execute_process(COMMAND dpkg-architecture --host-arch ${arch} --query DEB_HOST_MULTIARCH
+                OUTPUT_VARIABLE multiarch ERROR_QUIET OUTPUT_STRIP_TRAILING_WHITESPACE)
 string(REPLACE ", " ";" dependencies "${depends}")
 list(TRANSFORM dependencies REPLACE " .*" "")
 foreach(library IN ITEMS libc.so.6 libSDL2-2.0.so.0 libpng16.so.16 libX11.so.6 libstdc++.so.6)
@@ -90,9 +123,10 @@ if(NOT files STREQUAL mesh_installed_files)
   string(APPEND problems "  the package holds ${files}\n  instead of ${mesh_installed_files}\n")
 endif()
 # The programs are stripped as Debian strips them, and hardened as Debian hardens them: position
-# independent, relocations read-only and bound at start, the stack protector and the fortified
-# C library functions in use.
-execute_process(COMMAND dpkg-deb --extract "${debs}" "${WORK}/root")
+# independent, relocations read-only and bound at start, the stack protector in use. Whether the
+# compiler was asked to fortify the C library functions and to protect the stack is read from the
+# hardening probe, compiled as the programs are: which of a program's own calls keep their checks
+# is the compiler's judgement (clang drops those it proves safe, GCC keeps them).
 foreach(program IN ITEMS ${mesh_programs} meshshot)
   set(file "${WORK}/root/usr/bin/${program}")
   execute_process(COMMAND readelf --section-headers "${file}" OUTPUT_VARIABLE sections)
@@ -100,12 +134,22 @@ foreach(program IN ITEMS ${mesh_programs} meshshot)
     string(APPEND problems "  usr/bin/${program} is not stripped\n")
   endif()
   execute_process(COMMAND readelf --wide --dynamic --program-headers --dyn-syms "${file}" OUTPUT_VARIABLE elf)
-  foreach(mark IN ITEMS "Flags: NOW PIE" "GNU_RELRO" "__stack_chk_fail" "__[a-z]+_chk@")
+  foreach(mark IN ITEMS "Flags: NOW PIE" "GNU_RELRO" "__stack_chk_fail")
     if(NOT elf MATCHES "${mark}")
       string(APPEND problems "  usr/bin/${program} is not hardened: no ${mark}\n")
     endif()
   endforeach()
 endforeach()
+execute_process(COMMAND readelf --wide --dyn-syms "${PROBE}" OUTPUT_VARIABLE probe)
+if(NOT probe MATCHES "__memcpy_chk")
+  string(APPEND problems "  the programs' C library functions are not fortified: the hardening probe, compiled "
+                         "as they are, calls no __memcpy_chk (build type ${BUILD_TYPE}: _FORTIFY_SOURCE needs "
+                         "the optimiser, which Debug leaves out)\n")
+endif()
+if(NOT probe MATCHES "__stack_chk_fail")
+  string(APPEND problems "  the programs are compiled without the stack protector: the hardening probe calls "
+                         "no __stack_chk_fail\n")
+endif()
 
 # The changelog is one that Debian's tools read, of this version.
 execute_process(COMMAND gzip -dc "${WORK}/root/usr/share/doc/mesh/changelog.gz" OUTPUT_FILE "${WORK}/changelog")

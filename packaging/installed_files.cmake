@@ -1,5 +1,5 @@
 # The files an installation holds, relative to its prefix; shared by the install and package checks.
-set(mesh_programs mesh200 mesh350 meshsolo)
+include(${CMAKE_CURRENT_LIST_DIR}/../variants/programs.cmake)  # mesh_programs
 # Each program's desktop entry and AppStream metadata are named by its reverse-DNS id.
 set(mesh_app_id_prefix io.github.meshauthors)
 set(mesh_icon_sizes 16 24 32 48 64 128 256)
@@ -12,8 +12,12 @@ foreach(program IN LISTS mesh_programs)
     list(APPEND mesh_installed_files share/icons/hicolor/${size}x${size}/apps/${program}.png)
   endforeach()
 endforeach()
-# The web page, when the installation holds it (MESH_INSTALLS_WEB_PAGE; see CMakeLists.txt).
+# The web page, when the installation holds it (MESH_INSTALLS_WEB_PAGE), and lintian's overrides,
+# when there are any (MESH_INSTALLS_LINTIAN_OVERRIDES; see CMakeLists.txt).
 if(MESH_INSTALLS_WEB_PAGE)
-  list(APPEND mesh_installed_files share/mesh/mesh.html share/lintian/overrides/mesh)
+  list(APPEND mesh_installed_files share/mesh/mesh.html)
+endif()
+if(MESH_INSTALLS_LINTIAN_OVERRIDES)
+  list(APPEND mesh_installed_files share/lintian/overrides/mesh)
 endif()
 list(SORT mesh_installed_files)

@@ -1,8 +1,7 @@
 #pragma once
-// Which plotting procedure and which surface draw each of the twelve demonstrations, and the
-// preparation of the viewing angle, all for one evaluation type E.
-#include <string_view>
-
+// What a demonstration draws: one of the surfaces by one of the three plotting procedures (its
+// figure), and the preparation of the viewing angle, all for one evaluation type E. Which figure
+// each demonstration draws is the demonstration table's (program/demonstrations.h).
 #include "plot/diagonal_mesh.h"
 #include "plot/disc_grid.h"
 #include "plot/oblique_sweep.h"
@@ -26,9 +25,25 @@ ViewingAngle prepare_angle(float degrees) {
   return {theta, s, c};
 }
 
-// The three plotting procedures, as values that a demonstration's entry can name.
+enum class SurfaceKind { rippled_cone, twin_wave, harmonic, damped_wave, square_wave_rings, bell, well, crater };
+enum class PlotKind { disc_grid, oblique_sweep, diagonal_mesh };
+
+// A surface and the plotting procedure that draws it, with the procedure's domain. A plain value,
+// so that a figure can be a template argument: each demonstration's drawing is compiled for its
+// own surface and procedure.
+struct Figure {
+  SurfaceKind surface;
+  PlotKind plot;
+  Domain domain = Domain::disc;                 // the disc grid's
+  MeshDomain mesh_domain = MeshDomain::square;  // the diagonal mesh's
+};
+
+constexpr Figure disc_grid(SurfaceKind s, Domain d = Domain::disc) { return {s, PlotKind::disc_grid, d}; }
+constexpr Figure oblique_sweep(SurfaceKind s) { return {s, PlotKind::oblique_sweep}; }
+constexpr Figure diagonal_mesh(SurfaceKind s, MeshDomain d) { return {s, PlotKind::diagonal_mesh, Domain::disc, d}; }
+
+// The three plotting procedures as values: plot.draw<E>(surface, input, stores, sink).
 struct DiscGridPlot {
-  static constexpr std::string_view kind = "disc grid";
   Domain domain;
   template <class E, class Surface, class Sink>
   void draw(const Surface& surface, const PlotInput& in, Stores& stores, Sink& sink) const {
@@ -36,14 +51,12 @@ struct DiscGridPlot {
   }
 };
 struct ObliqueSweepPlot {
-  static constexpr std::string_view kind = "oblique sweep";
   template <class E, class Surface, class Sink>
   void draw(const Surface& surface, const PlotInput& in, Stores& stores, Sink& sink) const {
     oblique_sweep_plot<E>(surface, in, stores, sink);
   }
 };
 struct DiagonalMeshPlot {
-  static constexpr std::string_view kind = "diagonal mesh";
   MeshDomain domain;
   template <class E, class Surface, class Sink>
   void draw(const Surface& surface, const PlotInput& in, Stores& stores, Sink& sink) const {
@@ -51,41 +64,29 @@ struct DiagonalMeshPlot {
   }
 };
 
-// Calls f(surface, plot) with the surface and the plotting procedure of demonstration `demo`
-// (1 to 12); any other number calls nothing.
-template <class E, class F>
-void with_demonstration(int demo, F&& f) {
-  switch (demo) {
-    case 1: return f(RippledCone<E>{}, DiscGridPlot{Domain::disc});
-    case 2: return f(TwinWave<E>{}, DiscGridPlot{Domain::disc});
-    case 3: return f(Harmonic<E>{}, DiscGridPlot{Domain::disc});
-    case 4: return f(DampedWave<E>{}, DiscGridPlot{Domain::disc});
-    case 5: return f(DampedWave<E>{}, DiscGridPlot{Domain::square});
-    case 6: return f(SquareWaveRings<E>{}, ObliqueSweepPlot{});
-    case 7: return f(RippledCone<E>{}, ObliqueSweepPlot{});
-    case 8: return f(Bell<E>{}, DiagonalMeshPlot{MeshDomain::square});
-    case 9: return f(Well<E>{}, DiagonalMeshPlot{MeshDomain::diamond});
-    case 10: return f(Crater<E>{}, DiagonalMeshPlot{MeshDomain::disc});
-    case 11: return f(RippledCone<E>{}, DiagonalMeshPlot{MeshDomain::square});
-    case 12: return f(RippledCone<E>{}, ObliqueSweepPlot{});
-    default: return;
-  }
+template <class E, SurfaceKind S>
+constexpr auto surface_of() {
+  if constexpr (S == SurfaceKind::rippled_cone) return RippledCone<E>{};
+  else if constexpr (S == SurfaceKind::twin_wave) return TwinWave<E>{};
+  else if constexpr (S == SurfaceKind::harmonic) return Harmonic<E>{};
+  else if constexpr (S == SurfaceKind::damped_wave) return DampedWave<E>{};
+  else if constexpr (S == SurfaceKind::square_wave_rings) return SquareWaveRings<E>{};
+  else if constexpr (S == SurfaceKind::bell) return Bell<E>{};
+  else if constexpr (S == SurfaceKind::well) return Well<E>{};
+  else return Crater<E>{};
 }
 
-// The kind of plot that draws demonstration `demo` ("disc grid", "oblique sweep" or "diagonal
-// mesh"); empty for any other number.
-inline std::string_view plot_kind(int demo) {
-  std::string_view kind;
-  with_demonstration<float>(demo, [&](const auto&, const auto& plot) { kind = plot.kind; });
-  return kind;
+template <Figure F>
+constexpr auto plot_of() {
+  if constexpr (F.plot == PlotKind::disc_grid) return DiscGridPlot{F.domain};
+  else if constexpr (F.plot == PlotKind::oblique_sweep) return ObliqueSweepPlot{};
+  else return DiagonalMeshPlot{F.mesh_domain};
 }
 
-// Draws demonstration `demo` on the sink, which takes set_pixel(column, row, colour).
-template <class E, class Sink>
-void draw_demonstration(int demo, const PlotInput& in, Stores& stores, Sink& sink) {
-  with_demonstration<E>(demo, [&](const auto& surface, const auto& plot) {
-    plot.template draw<E>(surface, in, stores, sink);
-  });
+// Calls f(surface, plot) with the figure's surface and plotting procedure.
+template <class E, Figure F, class Fn>
+void with_figure(Fn&& f) {
+  f(surface_of<E, F.surface>(), plot_of<F>());
 }
 
 }  // namespace mesh::plot

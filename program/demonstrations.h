@@ -1,7 +1,15 @@
 #pragma once
-// The demonstration sequence: twelve demonstrations run in order, each followed by a choice.
+// The twelve demonstrations, run in order, each followed by a choice: what each one draws, the
+// questions it asks, its choice and its words, in one table.
 #include <array>
+#include <cstddef>
+#include <stdexcept>
+#include <string>
 #include <string_view>
+#include <utility>
+
+#include "plot/demonstration.h"
+#include "program/entry.h"
 
 namespace mesh {
 
@@ -11,57 +19,91 @@ inline constexpr int demonstration_count = 12;
 template <class T>
 using PerDemonstration = std::array<T, demonstration_count>;
 
-// The prompts are the program's own, blanks included: demonstration 6 has always had two blanks
-// before "or", and keeps them.
-inline constexpr std::string_view choice_prompt(int demo) {
-  if (demo == 6) return "Press <R>epeat, <N>ext  or <E>xit";
-  if (demo == demonstration_count) return "Press <R>epeat or <E>xit";
-  return "Press <R>epeat, <N>ext or <E>xit";
-}
-
-inline constexpr bool offers_next(int demo) { return demo < demonstration_count; }
-
-// A demonstration's surface in a few words, as a choice among the twelve names it.
-inline constexpr std::string_view demonstration_name(int demo) {
-  switch (demo) {
-    case 1: return "rings rippling down a cone";
-    case 2: return "two cosine waves";
-    case 3: return "a wave with its third harmonic";
-    case 4: return "a wave dying away from the centre";
-    case 5: return "the same wave on a square";
-    case 6: return "three terms of a square wave's series";
-    case 7: return "the rippled cone, swept";
-    case 8: return "a bell";
-    case 9: return "a well";
-    case 10: return "a wave less its third harmonic";
-    case 11: return "the rippled cone as a mesh";
-    case 12: return "the rippled cone, swept again";
-    default: return "";
-  }
-}
+struct Demonstration {
+  plot::Figure figure;  // the surface and the plotting procedure that draws it
+  EntryProfile entry;   // its questions, as the 640×200 program asks them (a variant may change them)
+  // The choice after the picture: the prompt, and whether N (next) is one of its keys; R and E
+  // always are.
+  std::string_view choice_prompt;
+  bool offers_next;
+  // What the picture shows, in words: its surface and how the plot lays out its dots (for a page
+  // that tells a screen reader what the picture is).
+  std::string_view words;
+  // Its surface in a few words, as a choice among the twelve names it.
+  std::string_view name;
+};
 
 // The text row and column where the choice prompt stands after a picture.
 inline constexpr int choice_prompt_row = 25;
 inline constexpr int choice_prompt_column = 1;
 
-// What a demonstration's picture shows, in words: its surface and how the plot lays out its dots
-// (for a page that tells a screen reader what the picture is).
-inline constexpr std::string_view picture_words(int demo) {
-  switch (demo) {
-    case 1: return "rings that ripple down a cone, in columns of dots over a disc";
-    case 2: return "two cosine waves, in columns of dots over a disc";
-    case 3: return "a wave with its third harmonic, in columns of dots over a disc";
-    case 4: return "a wave dying away from the centre, in columns of dots over a disc";
-    case 5: return "a wave dying away from the centre, in columns of dots over a square";
-    case 6: return "three terms of a square wave's series, in oblique sweeps";
-    case 7: return "rings that ripple down a cone, in oblique sweeps";
-    case 8: return "a bell, as a diagonal mesh over a square";
-    case 9: return "a well, as a diagonal mesh over a diamond";
-    case 10: return "a wave with its third harmonic taken away, as a diagonal mesh over a disc";
-    case 11: return "rings that ripple down a cone, as a diagonal mesh over a square";
-    case 12: return "rings that ripple down a cone, in oblique sweeps at the full dot density";
-    default: return "";
-  }
+namespace demonstration_table {
+using enum plot::SurfaceKind;
+using plot::disc_grid;
+using plot::oblique_sweep;
+using plot::diagonal_mesh;
+using plot::Domain;
+using plot::MeshDomain;
+// The prompts are the program's own, blanks included: demonstration 6 has always had two blanks
+// before "or", and keeps them.
+inline constexpr std::string_view next = "Press <R>epeat, <N>ext or <E>xit";
+inline constexpr std::string_view next_6 = "Press <R>epeat, <N>ext  or <E>xit";
+inline constexpr std::string_view last = "Press <R>epeat or <E>xit";
+
+// clang-format off
+inline constexpr PerDemonstration<Demonstration> table{{
+    //  figure                                          entry: asks l, l, D, angle, halves D
+    {disc_grid(rippled_cone),                           {true, 5, 32, 70, false},  next,   true,
+     "rings that ripple down a cone, in columns of dots over a disc", "rings rippling down a cone"},
+    {disc_grid(twin_wave),                              {true, 3, 32, 75, false},  next,   true,
+     "two cosine waves, in columns of dots over a disc", "two cosine waves"},
+    {disc_grid(harmonic),                               {true, 8, 32, 70, false},  next,   true,
+     "a wave with its third harmonic, in columns of dots over a disc", "a wave with its third harmonic"},
+    {disc_grid(damped_wave),                            {true, 4, 32, 75, false},  next,   true,
+     "a wave dying away from the centre, in columns of dots over a disc", "a wave dying away from the centre"},
+    {disc_grid(damped_wave, Domain::square),            {true, 4, 32, 75, false},  next,   true,
+     "a wave dying away from the centre, in columns of dots over a square", "the same wave on a square"},
+    {oblique_sweep(square_wave_rings),                  {true, 5, 32, 70, false},  next_6, true,
+     "three terms of a square wave's series, in oblique sweeps", "three terms of a square wave's series"},
+    {oblique_sweep(rippled_cone),                       {true, 5, 32, 70, true},   next,   true,
+     "rings that ripple down a cone, in oblique sweeps", "the rippled cone, swept"},
+    {diagonal_mesh(bell, MeshDomain::square),           {false, 0, 16, 75, true},  next,   true,
+     "a bell, as a diagonal mesh over a square", "a bell"},
+    {diagonal_mesh(well, MeshDomain::diamond),          {false, 0, 16, 65, true},  next,   true,
+     "a well, as a diagonal mesh over a diamond", "a well"},
+    {diagonal_mesh(crater, MeshDomain::disc),           {false, 0, 32, 70, true},  next,   true,
+     "a wave with its third harmonic taken away, as a diagonal mesh over a disc", "a wave less its third harmonic"},
+    {diagonal_mesh(rippled_cone, MeshDomain::square),   {false, 0, 16, 75, true},  next,   true,
+     "rings that ripple down a cone, as a diagonal mesh over a square", "the rippled cone as a mesh"},
+    {oblique_sweep(rippled_cone),                       {true, 5, 32, 70, false},  last,   false,
+     "rings that ripple down a cone, in oblique sweeps at the full dot density", "the rippled cone, swept again"},
+}};
+// clang-format on
+}  // namespace demonstration_table
+
+inline constexpr const PerDemonstration<Demonstration>& demonstrations = demonstration_table::table;
+
+// Demonstration `demo`, 1 to 12.
+constexpr const Demonstration& demonstration(int demo) {
+  if (demo < 1 || demo > demonstration_count) throw std::out_of_range("no demonstration " + std::to_string(demo));
+  return demonstrations[static_cast<std::size_t>(demo - 1)];
+}
+
+// Calls f(surface, plot) with the surface and the plotting procedure of demonstration `demo`
+// (1 to 12), compiled for that demonstration's own; any other number calls nothing.
+template <class E, class F>
+void with_demonstration(int demo, F&& f) {
+  [&]<std::size_t... i>(std::index_sequence<i...>) {
+    ((demo == static_cast<int>(i) + 1 ? plot::with_figure<E, demonstrations[i].figure>(f) : void()), ...);
+  }(std::make_index_sequence<demonstration_count>());
+}
+
+// Draws demonstration `demo` on the sink, which takes set_pixel(column, row, colour).
+template <class E, class Sink>
+void draw_demonstration(int demo, const plot::PlotInput& in, plot::Stores& stores, Sink& sink) {
+  with_demonstration<E>(demo, [&](const auto& surface, const auto& plot) {
+    plot.template draw<E>(surface, in, stores, sink);
+  });
 }
 
 }  // namespace mesh

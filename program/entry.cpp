@@ -14,17 +14,28 @@ float accept_angle(const EntryProfile& p, float answer) {
   return answer <= 0 || answer > p.max_angle ? p.default_angle : answer;
 }
 
-SurfaceParameters ask_parameters(Console& console, const EntryProfile& profile, PrepareAngle prepare) {
+SurfaceParameters accept_answers(const EntryProfile& profile, const TypedAnswers& typed, PrepareAngle prepare) {
   SurfaceParameters p;
+  if (profile.asks_line_density) {
+    p.line_density_asked = true;
+    p.line_density = accept_line_density(profile, typed.line_density);
+  }
+  p.accepted_dot_density = accept_dot_density(profile, typed.dot_density);
+  p.dot_density = profile.halves_dot_density ? p.accepted_dot_density * 0.5f : p.accepted_dot_density;
+  p.angle_degrees = accept_angle(profile, typed.angle);
+  p.angle = prepare(p.angle_degrees);
+  return p;
+}
+
+TypedAnswers read_answers(Console& console, const EntryProfile& profile) {
+  TypedAnswers typed;
   console.clear();
   if (profile.asks_line_density) {
     console.locate(10, 30);
-    p.line_density_asked = true;
-    p.line_density = accept_line_density(profile, console.read_number("Line density (MAX=8)"));
+    typed.line_density = console.read_number("Line density (MAX=8)");
   }
   console.locate(12, 33);
-  p.dot_density = accept_dot_density(profile, console.read_number("Dot density"));
-  if (profile.halves_dot_density) p.dot_density = p.dot_density * 0.5f;
+  typed.dot_density = console.read_number("Dot density");
 
   // The program's own words, as it has always shown them: "Seclect" and "overheard" are meant,
   // not slips to put right.
@@ -35,9 +46,8 @@ SurfaceParameters ask_parameters(Console& console, const EntryProfile& profile, 
   console.tab(30);
   console.print_line("  90 degrees is from the side");
   console.locate(18, 30);
-  p.angle_degrees = accept_angle(profile, console.read_number("Angle in degrees"));
-  p.angle = prepare(p.angle_degrees);
-  return p;
+  typed.angle = console.read_number("Angle in degrees");
+  return typed;
 }
 
 }  // namespace mesh

@@ -24,7 +24,7 @@ Choice choose(Console& console, int demo) {
   for (;;) {
     const Key key = console.wait_key();
     if (key.is('R') || key.is('r')) return Choice::repeat;
-    if ((key.is('N') || key.is('n')) && offers_next(demo)) return Choice::next;
+    if ((key.is('N') || key.is('n')) && demonstration(demo).offers_next) return Choice::next;
     if (key.is('E') || key.is('e')) return Choice::exit;
   }
 }
@@ -38,7 +38,7 @@ void run_program(const Variant& variant, Console& console, RunObserver* observer
   for (;;) {
     told.run_started(demo);
     const SurfaceParameters p =
-        ask_parameters(console, variant.entry[static_cast<std::size_t>(demo - 1)], variant.arithmetic.prepare_angle);
+        ask_parameters(console, entry_profile(variant, demo), variant.arithmetic.prepare_angle);
     told.parameters_entered(demo, p);
     console.clear();
 
@@ -47,7 +47,7 @@ void run_program(const Variant& variant, Console& console, RunObserver* observer
 
     end_of_picture_signal(console);
     console.locate(choice_prompt_row, choice_prompt_column);
-    console.print(choice_prompt(demo));
+    console.print(demonstration(demo).choice_prompt);
     told.choice_shown(demo);
 
     const Choice choice = choose(console, demo);

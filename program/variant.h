@@ -1,7 +1,7 @@
 #pragma once
-// What makes one deliverable: its screen, its entry and display profiles, its rules and its
-// arithmetic. Everything else is the shared program.
-#include <array>
+// What makes one program: its screen, how its questions and its pictures differ from demonstration
+// to demonstration, its arithmetic, and what it asks of the display. Everything else is the shared
+// program. Each program's variant is one file of variants/.
 #include <string_view>
 
 #include "arith/evaluation.h"
@@ -9,6 +9,7 @@
 #include "console/screen.h"
 #include "plot/demonstration.h"
 #include "plot/visits.h"
+#include "program/demonstrations.h"
 #include "program/entry.h"
 
 namespace mesh {
@@ -23,24 +24,37 @@ struct Arithmetic {
 };
 
 template <class E>
-inline constexpr Arithmetic arithmetic_in{&plot::prepare_angle<E>, &plot::draw_demonstration<E, Canvas>,
-                                          &plot::draw_demonstration<E, plot::VisitRecorder<Screen>>};
+inline constexpr Arithmetic arithmetic_in{&plot::prepare_angle<E>, &draw_demonstration<E, Canvas>,
+                                          &draw_demonstration<E, plot::VisitRecorder<Screen>>};
 
 struct Variant {
   std::string_view name;
   ScreenMode mode;
-  PerDemonstration<EntryProfile> entry;
-  PerDemonstration<plot::DisplayProfile> display;
+  EntryChanges entry;                               // its questions against the demonstration table's
+  PerDemonstration<plot::DisplayProfile> display;  // where each picture lands, and its colours
   plot::LastIndexRule last_index_rule;
   Arithmetic arithmetic;
+  bool needs_whole_mode = false;  // it stops at start unless the display itself can show the mode
+  int icon_demonstration = 1;     // its icon is this demonstration's picture at the defaults
 };
 
-// The plot's input for demonstration `demo` of this variant with these answers.
+// The questions of demonstration `demo` (1 to 12) in this variant.
+EntryProfile entry_profile(const Variant& variant, int demo);
+
+// The plot's input for demonstration `demo` of this variant with these parameters.
 plot::PlotInput plot_input(const Variant& variant, int demo, const SurfaceParameters& p);
 
-// Draws demonstration `demo` with these parameters on `screen` (its pixels as they are: a cleared
-// screen gives the program's picture), on stores of its own, and records the plot's visits.
-// The program's pictures do not depend on what the stores held before.
+// Demonstration `demo` of this variant after these typed answers, drawn on the screen as the
+// program draws it: the same rules of parameter entry, then the same plot, with the program-wide
+// stores (fresh ones for a picture on its own). The screen is not cleared first. With a recording,
+// the plot's visits are recorded in it as well (plot/visits.h). Returns the parameters the answers
+// were taken as.
+SurfaceParameters draw_with_answers(const Variant& variant, int demo, const TypedAnswers& typed, plot::Stores& stores,
+                                    Screen& screen, plot::VisitRecording* recording = nullptr);
+
+// Demonstration `demo` of this variant with these parameters drawn on the screen, on stores of its
+// own (the program's pictures do not depend on what the stores held before), with the plot's
+// visits recorded.
 plot::VisitRecording record_picture(const Variant& variant, int demo, const SurfaceParameters& p, Screen& screen);
 
 }  // namespace mesh

@@ -17,7 +17,7 @@
 
 namespace mesh::variants {
 
-int launch(const Variant& variant, int argc, char** argv, LaunchOptions options) {
+int launch(const Variant& variant, int argc, char** argv) {
   const std::string name(variant.name);
   const auto refuse = [&](const std::string& reason) {
     say(name, reason + " (try " + name + " --help)");
@@ -61,7 +61,7 @@ int launch(const Variant& variant, int argc, char** argv, LaunchOptions options)
   window::take_over_signals();
   std::unique_ptr<WindowBackend> window;
   try {
-    window = std::make_unique<WindowBackend>(variant.mode, WindowOptions{name, &window_icon, options.needs_whole_mode});
+    window = std::make_unique<WindowBackend>(variant.mode, WindowOptions{name, &window_icon, variant.needs_whole_mode});
   } catch (const ConsoleStop& stop) {
     say(name, stop.report);
     return stop.status;

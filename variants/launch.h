@@ -10,17 +10,12 @@ namespace mesh::variants {
 // (each program links its own).
 extern const WindowIcon window_icon;
 
-struct LaunchOptions {
-  // Stop before the first prompt unless the display itself can show the variant's whole mode.
-  bool needs_whole_mode = false;
-};
-
 // Runs the program and returns its exit status:
 //   0    E at a choice, or the window was closed
 //   1    an error report (shown on the screen and on stderr), or no window could be opened
 //   2    a command line other than --help or --version (the programs take no other)
 //   129  SIGHUP (its terminal went), 130 SIGINT, 143 SIGTERM (128 plus the signal's number)
 // Every stop but E and a closed window leaves one line on stderr, starting with the program's name.
-int launch(const Variant& variant, int argc, char** argv, LaunchOptions options = {});
+int launch(const Variant& variant, int argc, char** argv);
 
 }  // namespace mesh::variants

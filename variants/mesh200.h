@@ -12,7 +12,7 @@ using plot::oblique;
 inline constinit const Variant mesh200{
     .name = "mesh200",
     .mode = {.width = 640, .height = 200, .colours = 2, .font = &font_8x8},
-    .entry = standard_entry_profiles,
+    .entry = {},  // the questions of the demonstration table
     // clang-format off
     //  column offset           vertical  base  horizon  lower-horizon     demonstration
     //                          scale     row   start    pixels
@@ -33,6 +33,7 @@ inline constinit const Variant mesh200{
     // clang-format on
     .last_index_rule = plot::LastIndexRule::product_first,
     .arithmetic = arithmetic_in<plot::Single>,
+    .icon_demonstration = 1,  // rings rippling down a cone
 };
 
 }  // namespace mesh::variants

@@ -6,15 +6,6 @@
 
 namespace mesh::variants {
 
-// Angles above 360 are accepted from demonstration 6 on; demonstration 9 takes dot densities up
-// to 8 only.
-constexpr PerDemonstration<EntryProfile> wide_angle_entry_profiles() {
-  PerDemonstration<EntryProfile> entry = standard_entry_profiles;
-  for (int demo = 6; demo <= demonstration_count; ++demo) entry[static_cast<std::size_t>(demo - 1)].max_angle = no_limit;
-  entry[9 - 1].max_dot_density = 8;
-  return entry;
-}
-
 using plot::default_colour;
 using plot::upright;
 using plot::oblique;
@@ -23,7 +14,9 @@ using plot::yellow;
 inline constinit const Variant mesh350{
     .name = "mesh350",
     .mode = {.width = 640, .height = 350, .colours = 16, .font = &font_8x14},
-    .entry = wide_angle_entry_profiles(),
+    // Angles above 360 are accepted from demonstration 6 on; demonstration 9 takes dot densities
+    // up to 8 only.
+    .entry = {.any_angle_from = 6, .own_dot_limit_demo = 9, .own_dot_limit = 8},
     // clang-format off
     //  column offset           vertical  base  horizon  lower-horizon     demonstration
     //                          scale     row   start    pixels
@@ -44,6 +37,7 @@ inline constinit const Variant mesh350{
     // clang-format on
     .last_index_rule = plot::LastIndexRule::product_first,
     .arithmetic = arithmetic_in<plot::Single>,
+    .icon_demonstration = 3,  // a wave with its third harmonic, yellow underneath
 };
 
 }  // namespace mesh::variants

@@ -3,6 +3,4 @@
 #include "variants/launch.h"
 #include "variants/meshsolo.h"
 
-int main(int argc, char** argv) {
-  return mesh::variants::launch(mesh::variants::meshsolo, argc, argv, {.needs_whole_mode = true});
-}
+int main(int argc, char** argv) { return mesh::variants::launch(mesh::variants::meshsolo, argc, argv); }

@@ -5,16 +5,19 @@
 // with a bound on its distance from the extended value, and in the extended type itself wherever
 // that bound cannot prove the stored float, the comparison or the floor (arith/fast_extended.h). The oblique sweep
 // takes its column offset and the last index of a cut sweep line from the unrounded position k/d.
-#include "variants/mesh350.h"
+#include "program/variant.h"
 
 namespace mesh::variants {
 
+using plot::default_colour;
 using plot::oblique_centred;
+using plot::upright;
+using plot::yellow;
 
 inline constinit const Variant meshsolo{
     .name = "meshsolo",
     .mode = {.width = 640, .height = 480, .colours = 16, .font = &font_8x14},
-    .entry = wide_angle_entry_profiles(),
+    .entry = {.any_angle_from = 6, .own_dot_limit_demo = 9, .own_dot_limit = 8},  // as mesh350's
     // clang-format off
     //  column offset           vertical  base  horizon  lower-horizon     demonstration
     //                          scale     row   start    pixels
@@ -35,6 +38,8 @@ inline constinit const Variant meshsolo{
     // clang-format on
     .last_index_rule = plot::LastIndexRule::position_first,
     .arithmetic = arithmetic_in<plot::FastExtended<plot::Extended>>,
+    .needs_whole_mode = true,
+    .icon_demonstration = 6,  // three terms of a square wave's series
 };
 
 }  // namespace mesh::variants

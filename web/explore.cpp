@@ -23,7 +23,6 @@
 
 #include <algorithm>
 #include <cstdint>
-#include <cstdio>
 #include <optional>
 #include <span>
 #include <string>
@@ -36,7 +35,6 @@
 #include "console/palette.h"
 #include "console/presenter.h"
 #include "program/demonstrations.h"
-#include "program/run.h"
 #include MESH_VARIANT_HEADER
 
 // The page's side, on `Module`: Explore's canvas is `Module.meshExploreCanvas`.
@@ -122,7 +120,6 @@ class ExploreDisplay final : private mesh::Presenter::Surface {
 
 struct Explore {
   int demo = 0;
-  mesh::SurfaceParameters parameters;
   mesh::Screen picture{variant.mode};  // the program's picture for the answers, without the prompt
   mesh::Screen shown{variant.mode};    // the picture up to a visit
   mesh::Screen saved{variant.mode};    // the picture with its choice prompt, as the program shows it
@@ -130,6 +127,16 @@ struct Explore {
   std::vector<std::uint8_t> map;
   ExploreDisplay display;
 };
+
+// The page's name of a kind of plot, which picks its caption.
+const char* plot_kind(mesh::plot::PlotKind kind) {
+  switch (kind) {
+    case mesh::plot::PlotKind::disc_grid: return "disc grid";
+    case mesh::plot::PlotKind::oblique_sweep: return "oblique sweep";
+    case mesh::plot::PlotKind::diagonal_mesh: return "diagonal mesh";
+  }
+  return "";
+}
 
 Explore& explore() {
   static Explore e;
@@ -158,11 +165,11 @@ EMSCRIPTEN_KEEPALIVE void mesh_explore_begin() {
   js_explore_begin(static_cast<int>(mesh::longest_answer), static_cast<double>(mesh::max_line_density), hidden.r,
                    hidden.g, hidden.b, colours.data(), static_cast<int>(colours.size()));
   for (int demo = 1; demo <= mesh::demonstration_count; ++demo) {
-    const mesh::EntryProfile& p = variant.entry[static_cast<std::size_t>(demo - 1)];
-    const std::string name(mesh::demonstration_name(demo));
-    const std::string words(mesh::picture_words(demo));
-    const std::string plot(mesh::plot::plot_kind(demo));
-    js_explore_profile(demo, name.c_str(), words.c_str(), plot.c_str(), p.asks_line_density ? 1 : 0,
+    const mesh::EntryProfile p = mesh::entry_profile(variant, demo);
+    const mesh::Demonstration& d = mesh::demonstration(demo);
+    const std::string name(d.name);
+    const std::string words(d.words);
+    js_explore_profile(demo, name.c_str(), words.c_str(), plot_kind(d.figure.plot), p.asks_line_density ? 1 : 0,
                        static_cast<double>(p.default_line_density), static_cast<double>(p.default_dot_density),
                        static_cast<double>(p.default_angle), static_cast<double>(p.max_dot_density),
                        static_cast<double>(p.max_angle), p.halves_dot_density ? 1 : 0);
@@ -179,40 +186,30 @@ EMSCRIPTEN_KEEPALIVE void mesh_explore_begin() {
 EMSCRIPTEN_KEEPALIVE int mesh_explore_draw(int demo, const char* line, const char* dot, const char* angle, int record) {
   if (demo < 1 || demo > mesh::demonstration_count) return -1;
   Explore& e = explore();
-  const mesh::EntryProfile& profile = variant.entry[static_cast<std::size_t>(demo - 1)];
-  const mesh::ParsedNumber l = profile.asks_line_density ? mesh::parse_number(typed(line)) : mesh::ParsedNumber{};
+  const bool asks_line_density = mesh::entry_profile(variant, demo).asks_line_density;
+  const mesh::ParsedNumber l = asks_line_density ? mesh::parse_number(typed(line)) : mesh::ParsedNumber{};
   const mesh::ParsedNumber d = mesh::parse_number(typed(dot));
   const mesh::ParsedNumber a = mesh::parse_number(typed(angle));
   const int overflow = (l.overflow ? 1 : 0) + (d.overflow ? 2 : 0) + (a.overflow ? 4 : 0);
   if (overflow != 0) return overflow;
-  // TODO(explore): the entry rules, until program/ gives them as one function.
-  mesh::SurfaceParameters& p = e.parameters;
-  p = {};
-  if (profile.asks_line_density) {
-    p.line_density_asked = true;
-    p.line_density = mesh::accept_line_density(profile, l.value);
-  }
-  p.dot_density = mesh::accept_dot_density(profile, d.value);
-  if (profile.halves_dot_density) p.dot_density = p.dot_density * 0.5f;
-  p.angle_degrees = mesh::accept_angle(profile, a.value);
-  p.angle = variant.arithmetic.prepare_angle(p.angle_degrees);
 
   e.demo = demo;
   e.picture.clear();
+  mesh::plot::Stores stores;
   if (record != 0) {
-    e.recording = mesh::record_picture(variant, demo, p, e.picture);
+    e.recording.emplace();
   } else {
     e.recording.reset();
-    mesh::Canvas canvas(e.picture);
-    mesh::plot::Stores stores;
-    variant.arithmetic.draw(demo, mesh::plot_input(variant, demo, p), stores, canvas);
   }
-  const double accepted_dot = static_cast<double>(p.dot_density) * (profile.halves_dot_density ? 2 : 1);
+  const mesh::SurfaceParameters p = mesh::draw_with_answers(variant, demo, {l.value, d.value, a.value}, stores,
+                                                            e.picture, e.recording ? &*e.recording : nullptr);
   const int visits = e.recording ? static_cast<int>(e.recording->visits.size()) : 0;
-  const int hidden = e.recording ? static_cast<int>(mesh::plot::hidden_visits(*e.recording, e.recording->visits.size())) : 0;
+  const int hidden =
+      e.recording ? static_cast<int>(mesh::plot::hidden_visits(*e.recording, e.recording->visits.size())) : 0;
   js_explore_drawn(demo, p.line_density_asked ? static_cast<double>(p.line_density) : __builtin_nan(""),
-                   accepted_dot, static_cast<double>(p.dot_density), static_cast<double>(p.angle_degrees), visits,
-                   hidden, e.picture.pixels().data(), e.picture.width(), e.picture.height());
+                   static_cast<double>(p.accepted_dot_density), static_cast<double>(p.dot_density),
+                   static_cast<double>(p.angle_degrees), visits, hidden, e.picture.pixels().data(), e.picture.width(),
+                   e.picture.height());
   return 0;
 }
 
@@ -238,15 +235,12 @@ EMSCRIPTEN_KEEPALIVE void mesh_explore_show(int count, int with_map) {
   }
   const mesh::PictureRect at = e.display.placement();
   const int hidden = e.recording ? static_cast<int>(mesh::plot::hidden_visits(*e.recording, drawn)) : 0;
-  if (drawn > 0) {
-    const mesh::plot::Visit& v = e.recording->visits[drawn - 1];
-    js_explore_shown(screen->pixels().data(), static_cast<int>(drawn), hidden, e.map.empty() ? nullptr : e.map.data(), 1, v.column,
-                     v.mirror_column, v.row, v.lower_row, v.upper_row, v.paired ? 1 : 0, v.hidden() ? 1 : 0, at.x,
-                     at.y, at.width, at.height);
-  } else {
-    js_explore_shown(screen->pixels().data(), 0, hidden, e.map.empty() ? nullptr : e.map.data(), 0, 0, 0, 0, 0, 0, 0, 0, at.x, at.y, at.width,
-                     at.height);
-  }
+  const void* map = e.map.empty() ? nullptr : e.map.data();
+  const mesh::plot::Visit none{};
+  const mesh::plot::Visit& v = drawn > 0 ? e.recording->visits[drawn - 1] : none;
+  js_explore_shown(screen->pixels().data(), static_cast<int>(drawn), hidden, map, drawn > 0 ? 1 : 0, v.column,
+                   v.mirror_column, v.row, v.lower_row, v.upper_row, v.paired ? 1 : 0, v.hidden() ? 1 : 0, at.x, at.y,
+                   at.width, at.height);
 }
 
 // The program's screen at the choice prompt after this picture, as Save writes it: where its
@@ -255,7 +249,7 @@ EMSCRIPTEN_KEEPALIVE const std::uint8_t* mesh_explore_saved() {
   Explore& e = explore();
   e.saved = e.picture;
   e.saved.locate(mesh::choice_prompt_row, mesh::choice_prompt_column);
-  e.saved.print(mesh::choice_prompt(e.demo));
+  e.saved.print(mesh::demonstration(e.demo).choice_prompt);
   return e.saved.pixels().data();
 }
 

@@ -41,7 +41,8 @@
   const controls = element('div', {id: 'explore-controls'});
   const programChoice = element('fieldset', {id: 'explore-program'}, element('legend', {text: 'Program'}));
   for (const name of programs) {
-    const radio = element('input', {type: 'radio', name: 'explore-program', value: name, id: 'explore-program-' + name});
+    const radio = element('input', {type: 'radio', name: 'explore-program', value: name,
+                                    id: 'explore-program-' + name});
     programChoice.append(element('label', {}, radio, ' ' + name));
   }
   const demoChoice = element('select', {id: 'explore-demo'});

@@ -52,7 +52,7 @@ constexpr double none = std::numeric_limits<double>::quiet_NaN();
 
 class PageSettings final : public mesh::RunObserver {
  public:
-  PageSettings(const mesh::Variant& variant, const mesh::ReplayBackend& replay) : variant_(variant), replay_(replay) {
+  explicit PageSettings(const mesh::ReplayBackend& replay) : replay_(replay) {
     pace.finish_now = [] { return js_finish_now() != 0; };
   }
 
@@ -65,9 +65,8 @@ class PageSettings final : public mesh::RunObserver {
     const double seconds = replay_.replaying() ? 0.0 : js_draw_time();
     pace.seconds = seconds >= 0 && seconds <= 3600 ? static_cast<float>(seconds) : 0.0f;
     // The values as accepted, before the plot halves a dot density.
-    const bool halved = variant_.entry[static_cast<std::size_t>(demo - 1)].halves_dot_density;
     line_density_ = p.line_density_asked ? static_cast<double>(p.line_density) : none;
-    dot_density_ = static_cast<double>(p.dot_density) * (halved ? 2 : 1);
+    dot_density_ = static_cast<double>(p.accepted_dot_density);
     angle_ = static_cast<double>(p.angle_degrees);
     tell("drawing", demo);
   }
@@ -80,11 +79,11 @@ class PageSettings final : public mesh::RunObserver {
 
  private:
   void tell(const char* step, int demo) {
-    const std::string words(mesh::picture_words(demo));
-    js_program_step(step, demo, mesh::offers_next(demo) ? 1 : 0, words.c_str(), line_density_, dot_density_, angle_);
+    const mesh::Demonstration& d = mesh::demonstration(demo);
+    const std::string words(d.words);
+    js_program_step(step, demo, d.offers_next ? 1 : 0, words.c_str(), line_density_, dot_density_, angle_);
   }
 
-  const mesh::Variant& variant_;
   const mesh::ReplayBackend& replay_;
   // The values of the picture being drawn or shown (none at the questions before the first).
   double line_density_ = none, dot_density_ = none, angle_ = none;
@@ -129,7 +128,7 @@ extern "C" EMSCRIPTEN_KEEPALIVE int mesh_run() {
       static_assert(sizeof(mesh::Rgb) == 3);
       js_screen(screen.pixels().data(), screen.width(), screen.height(), colours.data(),
                 static_cast<int>(colours.size()));
-      PageSettings settings(variant, replaying);
+      PageSettings settings(replaying);
       mesh::run_program(variant, console, &settings, settings.pace);
       return mesh::exit_status::exited;
     } catch (const mesh::ConsoleStop& stop) {

@@ -15,14 +15,14 @@ struct CountingSink {
 };
 
 plot::PlotInput demonstration_one() {
-  const SurfaceParameters p{true, 8, 64, 70, plot::prepare_angle<plot::Single>(70)};
+  const SurfaceParameters p{true, 8, 64, 64, 70, plot::prepare_angle<plot::Single>(70)};
   return plot_input(variants::mesh200, 1, p);
 }
 
 TEST(Canvas, ItsListenerHearsOfEveryBatchOfPixelWrites) {
   CountingSink sink;
   plot::Stores counted;
-  plot::draw_demonstration<plot::Single>(1, demonstration_one(), counted, sink);
+  draw_demonstration<plot::Single>(1, demonstration_one(), counted, sink);
 
   struct Counter final : Canvas::Listener {
     std::vector<std::uint64_t> told;

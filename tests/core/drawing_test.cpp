@@ -82,8 +82,8 @@ TEST_P(DrawingPace, TakesTheTimeAndShowsThePlotsOrder) {
   RecordingSink sink;
   plot::Stores stores;
   const plot::PlotInput input = plot_input(*c.variant, c.demo, director.parameters);
-  if (c.variant == &variants::meshsolo) plot::draw_demonstration<plot::Extended>(c.demo, input, stores, sink);
-  else plot::draw_demonstration<plot::Single>(c.demo, input, stores, sink);
+  if (c.variant == &variants::meshsolo) draw_demonstration<plot::Extended>(c.demo, input, stores, sink);
+  else draw_demonstration<plot::Single>(c.demo, input, stores, sink);
   std::vector<std::vector<std::uint8_t>> frames;
   for (const Filming::Frame& f : backend.frames) frames.push_back(f.screen.pixels());
   EXPECT_TRUE(testing_support::frames_follow(frames, sink.calls, c.variant->mode));

@@ -2,13 +2,14 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <iterator>
 #include <set>
+#include <string_view>
+#include <utility>
 
 #include "plot/demonstration.h"
 #include "tests/core/support.h"
-#include "variants/mesh200.h"
-#include "variants/mesh350.h"
-#include "variants/meshsolo.h"
+#include "variants/all.h"
 
 namespace mesh::plot {
 namespace {
@@ -254,58 +255,61 @@ TEST(DiagonalMesh, DomainTestsHoldAtTheirEdges) {
 
 // --- Every variant -----------------------------------------------------------------------------
 
-struct Extent {
-  const Variant* variant;
-  int demo;
-  int left, right;  // the outermost columns of the default picture
+// The outermost columns of each default picture, for demonstrations 1 to 12.
+struct Extents {
+  std::string_view variant;
+  std::pair<int, int> columns[12];
+};
+const Extents extents[] = {
+    {"mesh200",
+     {{200, 440}, {200, 440}, {200, 440}, {200, 440}, {200, 440}, {195, 445},
+      {195, 445}, {200, 440}, {200, 440}, {200, 440}, {200, 440}, {195, 445}}},
+    {"mesh350",
+     {{80, 560}, {80, 560}, {100, 540}, {80, 560}, {80, 560}, {110, 530},
+      {110, 530}, {80, 560}, {80, 560}, {80, 560}, {80, 560}, {110, 530}}},
+    {"meshsolo",
+     {{40, 600}, {40, 600}, {60, 580}, {40, 600}, {40, 600}, {60, 580},
+      {110, 530}, {40, 600}, {40, 600}, {40, 600}, {40, 600}, {60, 580}}},
 };
 
-void PrintTo(const Extent& e, std::ostream* os) { *os << e.variant->name << " demo " << e.demo; }
+// Where the lower horizon's dots are yellow, for demonstrations 1 to 12: 'y' where they are (colour
+// 14, beside the foreground), '.' where every dot is in the foreground.
+const std::pair<std::string_view, std::string_view> yellow_demonstrations[] = {
+    {"mesh200", "............"}, {"mesh350", "yyyy..y.y..."}, {"meshsolo", "yyyy..y.y..."}};
 
-class Extents : public testing::TestWithParam<Extent> {};
-
-TEST_P(Extents, FirstColumnsOfEachBuild) {
-  const Screen s = testing_support::picture(*GetParam().variant, GetParam().demo, 0, 0, 0);
-  int left = s.width(), right = -1;
-  for (int y = 0; y < s.height(); ++y)
-    for (int x = 0; x < s.width(); ++x)
-      if (s.pixel(x, y)) left = std::min(left, x), right = std::max(right, x);
-  EXPECT_EQ(left, GetParam().left);
-  EXPECT_EQ(right, GetParam().right);
-}
-
-std::vector<Extent> extents() {
-  std::vector<Extent> e;
-  for (int demo = 1; demo <= 12; ++demo) {
-    const bool sweep_demo = demo == 6 || demo == 7 || demo == 12;
-    e.push_back({&variants::mesh200, demo, sweep_demo ? 195 : 200, sweep_demo ? 445 : 440});
-    e.push_back({&variants::mesh350, demo, sweep_demo ? 110 : demo == 3 ? 100 : 80,
-                 sweep_demo ? 530 : demo == 3 ? 540 : 560});
-    const int solo = demo == 7 ? 110 : sweep_demo ? 60 : demo == 3 ? 60 : 40;
-    e.push_back({&variants::meshsolo, demo, solo, 640 - solo});
+TEST(EveryVariant, TheColumnsOfEachDefaultPicture) {
+  for (const Variant* v : variants::all) {
+    const auto* want = std::find_if(std::begin(extents), std::end(extents), [&](const Extents& e) { return e.variant == v->name; });
+    ASSERT_NE(want, std::end(extents)) << v->name << " has no extents in the table";
+    for (int demo = 1; demo <= 12; ++demo) {
+      const Screen s = testing_support::picture(*v, demo, 0, 0, 0);
+      int left = s.width(), right = -1;
+      for (int y = 0; y < s.height(); ++y)
+        for (int x = 0; x < s.width(); ++x)
+          if (s.pixel(x, y)) left = std::min(left, x), right = std::max(right, x);
+      EXPECT_EQ(std::pair(left, right), want->columns[demo - 1]) << v->name << " demo " << demo;
+    }
   }
-  return e;
 }
-
-INSTANTIATE_TEST_SUITE_P(Defaults, Extents, testing::ValuesIn(extents()));
 
 // Yellow lower-horizon dots only where the variant's table asks for them. (A yellow pixel may be
 // painted over later, so the colours are read from what the plot sets, not from the screen.)
-TEST(Colours, YellowOnlyWhereTheProfileSaysSo) {
-  const std::set<int> yellow_demos{1, 2, 3, 4, 7, 9};
-  for (const Variant* b : {&variants::mesh200, &variants::mesh350, &variants::meshsolo}) {
+TEST(EveryVariant, YellowOnlyWhereTheProfileSaysSo) {
+  for (const Variant* v : variants::all) {
+    const auto* want = std::find_if(std::begin(yellow_demonstrations), std::end(yellow_demonstrations),
+                                    [&](const auto& y) { return y.first == v->name; });
+    ASSERT_NE(want, std::end(yellow_demonstrations)) << v->name << " has no colours in the table";
+    const auto foreground = static_cast<std::uint8_t>(v->mode.colours - 1);
     for (int demo = 1; demo <= 12; ++demo) {
       RecordingSink sink;
       Stores stores;
-      const PlotInput in = input_for(*b, demo, 0, 0, 0);
-      if (b == &variants::meshsolo) draw_demonstration<long double>(demo, in, stores, sink);
-      else draw_demonstration<float>(demo, in, stores, sink);
+      draw_demonstration<float>(demo, input_for(*v, demo, 0, 0, 0), stores, sink);
       std::set<std::uint8_t> used;
       for (const SetPixel& p : sink.calls) used.insert(p.colour);
-      const std::set<std::uint8_t> expected = b->mode.colours == 2          ? std::set<std::uint8_t>{1}
-                                              : yellow_demos.count(demo) ? std::set<std::uint8_t>{14, 15}
-                                                                         : std::set<std::uint8_t>{15};
-      EXPECT_EQ(used, expected) << b->name << " demo " << demo;
+      const std::set<std::uint8_t> expected =
+          want->second[static_cast<std::size_t>(demo - 1)] == 'y' ? std::set<std::uint8_t>{14, foreground}
+                                                                   : std::set<std::uint8_t>{foreground};
+      EXPECT_EQ(used, expected) << v->name << " demo " << demo;
     }
   }
 }

@@ -5,9 +5,7 @@
 
 #include "console/offscreen/offscreen.h"
 #include "tests/core/support.h"
-#include "variants/mesh200.h"
-#include "variants/mesh350.h"
-#include "variants/meshsolo.h"
+#include "variants/all.h"
 
 namespace mesh {
 namespace {
@@ -155,6 +153,22 @@ TEST(Program, ConsoleStopsLeaveTheProgram) {
 // Row r of a saved text grid (rows from 1).
 std::string row_of(const std::string& grid, int r) { return grid.substr(static_cast<std::size_t>(r - 1) * 81, 80); }
 
+// The questions and the choice of each demonstration, as the programs have always shown them:
+// whether it asks for a line density, and its choice prompt (demonstration 6 with two blanks
+// before "or", demonstration 12 without Next).
+struct DemonstrationTexts {
+  bool asks_line_density;
+  std::string_view choice;
+};
+const DemonstrationTexts texts[12] = {
+    {true, "Press <R>epeat, <N>ext or <E>xit"},  {true, "Press <R>epeat, <N>ext or <E>xit"},
+    {true, "Press <R>epeat, <N>ext or <E>xit"},  {true, "Press <R>epeat, <N>ext or <E>xit"},
+    {true, "Press <R>epeat, <N>ext or <E>xit"},  {true, "Press <R>epeat, <N>ext  or <E>xit"},
+    {true, "Press <R>epeat, <N>ext or <E>xit"},  {false, "Press <R>epeat, <N>ext or <E>xit"},
+    {false, "Press <R>epeat, <N>ext or <E>xit"}, {false, "Press <R>epeat, <N>ext or <E>xit"},
+    {false, "Press <R>epeat, <N>ext or <E>xit"}, {true, "Press <R>epeat or <E>xit"},
+};
+
 class Texts : public testing::TestWithParam<const Variant*> {};
 
 TEST_P(Texts, EveryPromptAtItsRowAndColumn) {
@@ -163,11 +177,11 @@ TEST_P(Texts, EveryPromptAtItsRowAndColumn) {
   for (int demo = 1; demo <= 12; ++demo) {
     SCOPED_TRACE("demonstration " + std::to_string(demo));
     const std::string& entry = session.entries[static_cast<std::size_t>(demo - 1)].text;
-    const bool asks_line = demo < 8 || demo > 11;
+    const DemonstrationTexts& want = texts[demo - 1];
     std::string expected[26];
     for (auto& row : expected) row = std::string(80, ' ');
     const auto put = [&](int r, int c, std::string_view text) { expected[r].replace(static_cast<std::size_t>(c - 1), text.size(), text); };
-    if (asks_line) put(10, 30, "Line density (MAX=8)? ");
+    if (want.asks_line_density) put(10, 30, "Line density (MAX=8)? ");
     put(12, 33, "Dot density? ");
     put(14, 30, "Seclect Viewing Angle");
     put(15, 30, "   0 degrees is from overheard");
@@ -177,17 +191,13 @@ TEST_P(Texts, EveryPromptAtItsRowAndColumn) {
 
     const std::string& choice = session.choices[static_cast<std::size_t>(demo - 1)].text;
     for (int r = 1; r <= 24; ++r) EXPECT_EQ(row_of(choice, r), std::string(80, ' ')) << "row " << r;
-    const std::string_view prompt = demo == 6    ? "Press <R>epeat, <N>ext  or <E>xit"
-                                    : demo == 12 ? "Press <R>epeat or <E>xit"
-                                                 : "Press <R>epeat, <N>ext or <E>xit";
     std::string bottom(80, ' ');
-    bottom.replace(0, prompt.size(), prompt);
+    bottom.replace(0, want.choice.size(), want.choice);
     EXPECT_EQ(row_of(choice, 25), bottom);
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(Variants, Texts,
-                         testing::Values(&variants::mesh200, &variants::mesh350, &variants::meshsolo),
+INSTANTIATE_TEST_SUITE_P(Variants, Texts, testing::ValuesIn(variants::all),
                          [](const auto& variant) { return std::string(variant.param->name); });
 
 }  // namespace

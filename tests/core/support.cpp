@@ -17,7 +17,7 @@ SurfaceParameters accepted(const Variant& variant, int demo, float line, float d
     script.append(text.data(), written.ptr);
     script += "\\n";
   };
-  const EntryProfile& profile = variant.entry[static_cast<std::size_t>(demo - 1)];
+  const EntryProfile profile = entry_profile(variant, demo);
   if (profile.asks_line_density) type(line);
   type(dot);
   type(angle);

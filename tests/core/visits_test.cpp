@@ -137,7 +137,8 @@ TEST(Visits, RecordingsOfEveryPicture) {
           Screen stopped(variant->mode);
           StopAfter sink{stopped, count};
           Stores stores;
-          EXPECT_THROW(draw_demonstration<Single>(demo, plot_input(*variant, demo, p), stores, sink), StopAfter::Stopped);
+          EXPECT_THROW(draw_demonstration<Single>(demo, plot_input(*variant, demo, p), stores, sink),
+                       StopAfter::Stopped);
           Screen partial(variant->mode);
           replay_visits(recording, count, partial);
           EXPECT_EQ(testing_support::differing_pixels(partial, stopped), 0u) << count << " visits";

@@ -9,8 +9,10 @@
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <vector>
 
 #include "tests/tools/command.h"
+#include "variants/all.h"
 
 namespace {
 
@@ -28,14 +30,19 @@ Result run(const std::string& program, const std::string& args) {
   return r;
 }
 
+// Every program the build defines, by its name and its file in bin/.
 struct Program {
-  const char* name;
-  const char* path;
+  std::string name;
+  std::string path;
 };
-const Program programs[] = {{"mesh200", MESH200}, {"mesh350", MESH350}, {"meshsolo", MESHSOLO}};
+std::vector<Program> programs() {
+  std::vector<Program> all;
+  for (const mesh::Variant* v : mesh::variants::all) all.push_back({std::string(v->name), MESH_BIN_DIR "/" + std::string(v->name)});
+  return all;
+}
 
 TEST(CommandLine, VersionAndHelp) {
-  for (const Program& p : programs) {
+  for (const Program& p : programs()) {
     const std::string name = p.name;
     const Result version = run(p.path, "--version");
     EXPECT_EQ(version.status, 0) << name;
@@ -85,7 +92,7 @@ TEST(CommandLine, AnythingElseIsRefusedInOneLine) {
       {"--draw-time 3600.5", "the draw time is a number of seconds from 0 to 3600, not 3600.5"},
       {"--draw-time ''", "the draw time is a number of seconds from 0 to 3600, not "},
   };
-  for (const Program& p : programs) {
+  for (const Program& p : programs()) {
     const std::string name = p.name;
     for (const auto& c : cases) {
       const Result r = run(p.path, c.args);
@@ -99,7 +106,7 @@ TEST(CommandLine, AnythingElseIsRefusedInOneLine) {
 // Plain decimal seconds are taken: with no display to open, the program then stops for want of a
 // window (status 1), not for its command line (status 2).
 TEST(CommandLine, DecimalDrawTimesAreTaken) {
-  for (const Program& p : programs) {
+  for (const Program& p : programs()) {
     for (const char* seconds : {"0", "5", "2.5", ".5", "5.", "0005", "3600", "3600.000"}) {
       const Result r = run(p.path, std::string("--draw-time ") + seconds);
       EXPECT_EQ(r.status, 1) << p.name << ' ' << seconds << ": " << r.err;

@@ -207,7 +207,7 @@ TEST_F(Meshshot, AnimatesTheDrawing) {
 
   testing_support::RecordingSink sink;
   plot::Stores stores;
-  plot::draw_demonstration<plot::Single>(1, testing_support::input_for(variants::mesh200, 1, 0, 0, 0), stores, sink);
+  draw_demonstration<plot::Single>(1, testing_support::input_for(variants::mesh200, 1, 0, 0, 0), stores, sink);
   const std::vector<std::vector<std::uint8_t>> drawing(gif.pictures.begin(), gif.pictures.end() - 1);
   EXPECT_TRUE(testing_support::frames_follow(drawing, sink.calls, variants::mesh200.mode));
   EXPECT_EQ(gif.pictures[0], std::vector<std::uint8_t>(640 * 200, 0));

@@ -30,16 +30,9 @@ std::uint64_t checksum(const Screen& screen) {
   return h;
 }
 
+// Parameter entry's rules for these answers, as the program takes them.
 SurfaceParameters accepted(const Variant& variant, const Answers& a) {
-  const EntryProfile& profile = variant.entry[static_cast<std::size_t>(a.demo - 1)];
-  SurfaceParameters p;
-  p.line_density_asked = profile.asks_line_density;
-  p.line_density = profile.asks_line_density ? accept_line_density(profile, a.line) : 0.0f;
-  p.dot_density = accept_dot_density(profile, a.dot);
-  if (profile.halves_dot_density) p.dot_density *= 0.5f;
-  p.angle_degrees = accept_angle(profile, a.angle);
-  p.angle = variant.arithmetic.prepare_angle(p.angle_degrees);
-  return p;
+  return accept_answers(entry_profile(variant, a.demo), {a.line, a.dot, a.angle}, variant.arithmetic.prepare_angle);
 }
 
 }  // namespace

@@ -20,9 +20,7 @@
 #include "process/signal_watch.h"
 #include "process/signals.h"
 #include "program/run.h"
-#include "variants/mesh200.h"
-#include "variants/mesh350.h"
-#include "variants/meshsolo.h"
+#include "variants/all.h"
 
 namespace mesh {
 namespace {
@@ -188,7 +186,7 @@ TEST(WindowBackendStops, ClosingTheWindowStopsEveryWait) {
       {"a picture", window_closed(),
        [](Console& c) {
          plot::Stores stores;
-         const SurfaceParameters p{true, 8, 64, 70, plot::prepare_angle<float>(70)};
+         const SurfaceParameters p{true, 8, 64, 64, 70, plot::prepare_angle<float>(70)};
          Canvas canvas = c.canvas();
          variants::mesh200.arithmetic.draw(1, plot_input(variants::mesh200, 1, p), stores, canvas);
        }},
@@ -447,7 +445,7 @@ class Recorder : public RunObserver {
 // console's, pixel for pixel, and the window shows them as the scaler makes them.
 TEST(WindowBackendRun, ShowsWhatTheOffscreenBackendShowsForTheSameKeys) {
   const std::string script = std::string(answer_script) + "xN" + answer_script + "xe";
-  for (const Variant* variant : {&variants::mesh200, &variants::mesh350, &variants::meshsolo}) {
+  for (const Variant* variant : variants::all) {
     Offscreen offscreen(variant->mode, parse_key_script(script));
     Recorder expected(offscreen.console, nullptr);
     run_program(*variant, offscreen.console, &expected);
