@@ -3,8 +3,15 @@ include(${CMAKE_CURRENT_LIST_DIR}/../variants/programs.cmake)  # mesh_programs
 # Each program's desktop entry and AppStream metadata are named by its reverse-DNS id.
 set(mesh_app_id_prefix io.github.meshauthors)
 set(mesh_icon_sizes 16 24 32 48 64 128 256)
-set(mesh_installed_files bin/meshshot share/doc/mesh/README.md share/doc/mesh/changelog.gz
-    share/doc/mesh/copyright share/man/man1/meshshot.1.gz)
+# The pages of the documents for the user, as the sources hold them; installed side by side in
+# share/doc/mesh.
+set(mesh_installed_docs README.md docs/using.md docs/meshshot.md docs/web.md)
+set(mesh_installed_files bin/meshshot share/doc/mesh/changelog.gz share/doc/mesh/copyright
+    share/man/man1/meshshot.1.gz)
+foreach(page IN LISTS mesh_installed_docs)
+  get_filename_component(name ${page} NAME)
+  list(APPEND mesh_installed_files share/doc/mesh/${name})
+endforeach()
 foreach(program IN LISTS mesh_programs)
   list(APPEND mesh_installed_files bin/${program} share/applications/${mesh_app_id_prefix}.${program}.desktop
        share/metainfo/${mesh_app_id_prefix}.${program}.metainfo.xml share/man/man1/${program}.1.gz)

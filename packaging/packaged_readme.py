@@ -1,20 +1,25 @@
 #!/usr/bin/env python3
-"""Writes the README that the package installs: the README of the sources without what points
-into the source tree, as the package holds none of it.
+"""Writes a page of the documents that the package installs: the README or a page of docs/,
+without what points into the source tree, as the package holds none of it.
 
-usage: packaged_readme.py README OUT
+usage: packaged_readme.py SOURCE_DIR PAGE OUT [INSTALLED...]
 
+PAGE is the page's path in SOURCE_DIR (README.md, docs/using.md), and INSTALLED the paths in
+SOURCE_DIR of every page the package installs, PAGE among them; all of them go into one folder
+under their file names.
 - Lines from one reading `<!-- pictures -->` to one reading `<!-- /pictures -->` are left out:
   text about the pictures that means nothing without them.
 - Every <img> tag is removed; a table column or row left with empty cells only goes with it.
-- A link to a path inside the sources, [text](docs/...), becomes its text; links with a scheme
-  (https:, mailto:) stay.
+- A link to another installed page, [text](docs/using.md#keys), points to it in that folder,
+  [text](using.md#keys); a link to anything else inside the sources becomes its text. Links with
+  a scheme (https:, mailto:) stay.
 """
+import os
 import re
 import sys
 
 IMG = re.compile(r'<img\b[^>]*>')
-RELATIVE_LINK = re.compile(r'\[([^\]]*)\]\((?![a-z][a-z0-9+.-]*:)[^)]*\)')
+RELATIVE_LINK = re.compile(r'\[([^\]]*)\]\((?![a-z][a-z0-9+.-]*:)([^)#]*)(#[^)]*)?\)')
 TABLE_RULE = re.compile(r'^\|(\s*:?-+:?\s*\|)+$')
 
 
@@ -39,7 +44,23 @@ def table(rows):
     return out if len(out) > 2 else []
 
 
-def packaged(text):
+def links_to(page, installed):
+    """The substitution of a relative link on `page`: to an installed page by its file name, to
+    anything else by the link's text. A link to a place on the page itself (#anchor) stays."""
+    here = os.path.dirname(page)
+
+    def substitute(match):
+        text, target, anchor = match.group(1), match.group(2), match.group(3) or ''
+        if not target:
+            return match.group(0)
+        path = os.path.normpath(os.path.join(here, target))
+        return f'[{text}]({os.path.basename(path)}{anchor})' if path in installed else text
+    return substitute
+
+
+def packaged(text, page='README.md', installed=()):
+    installed = {os.path.normpath(p) for p in installed}
+    link = links_to(os.path.normpath(page), installed)
     lines, skipping = [], False
     for line in text.split('\n'):
         if line.strip() == '<!-- pictures -->':
@@ -47,7 +68,7 @@ def packaged(text):
         elif line.strip() == '<!-- /pictures -->':
             skipping = False
         elif not skipping:
-            lines.append(RELATIVE_LINK.sub(r'\1', IMG.sub('', line)))
+            lines.append(RELATIVE_LINK.sub(link, IMG.sub('', line)))
     if skipping:
         raise ValueError('a <!-- pictures --> line with no <!-- /pictures --> after it')
 
@@ -66,15 +87,17 @@ def packaged(text):
 
 
 def main(argv):
-    if len(argv) != 3:
+    if len(argv) < 4:
         sys.exit(__doc__)
-    with open(argv[1], encoding='utf-8') as f:
+    source_dir, page, out, installed = argv[1], argv[2], argv[3], argv[4:]
+    path = os.path.join(source_dir, page)
+    with open(path, encoding='utf-8') as f:
         text = f.read()
     try:
-        result = packaged(text)
+        result = packaged(text, page, installed)
     except ValueError as e:
-        sys.exit(f'{argv[1]}: {e}')
-    with open(argv[2], 'w', encoding='utf-8') as f:
+        sys.exit(f'{path}: {e}')
+    with open(out, 'w', encoding='utf-8') as f:
         f.write(result)
 
 

@@ -24,7 +24,9 @@ SignalWatch::SignalWatch() : signals_(stop_signals()) {
 
 SignalWatch::~SignalWatch() {
   stopping_ = true;
-  pthread_kill(thread_.native_handle(), SIGTERM);
+  // The watching thread waits for the stop signals, SIGTERM among them: one of them sent to it
+  // alone wakes it to see that it is stopping, and ends nothing.
+  pthread_kill(thread_.native_handle(), SIGTERM);  // NOLINT(bugprone-bad-signal-to-kill-thread)
   thread_.join();
   pthread_sigmask(SIG_SETMASK, &previous_, nullptr);
 }

@@ -52,7 +52,6 @@
     if (!mesh.module) return;
     mesh.module.meshFinishNow = true;
     slow = false;
-    finish.hidden = true;
-    canvas.focus();
+    finish.hidden = true;  // the screen takes the keys again, as after every control
   });
 })();

@@ -20,10 +20,12 @@
 // element with src="NAME.js" after page.js's, and in page_parts of web/CMakeLists.txt; the build
 // inlines it there. Parts run before the program is loaded, so that they hear every event.
 
-// The programs of this site, in the order of the choice; ?program=NAME picks one.
+// The programs of this site, in the order of the choice; ?program=NAME picks one. A name that is
+// none of them is said over the screen (until the first key), and the first program runs.
 const programs = document.getElementById('programs').dataset.programs.split(' ');
 const asked = new URLSearchParams(location.search).get('program');
 const program = programs.includes(asked) ? asked : programs[0];
+const unknownProgram = asked !== null && !programs.includes(asked);
 
 const canvas = document.getElementById('canvas');
 const screenArea = document.getElementById('screen');
@@ -31,7 +33,24 @@ const hint = document.getElementById('hint');
 const ended = document.getElementById('ended');
 const sound = document.getElementById('sound');
 const fullscreen = document.getElementById('fullscreen');
+const leaveFullscreen = document.getElementById('leave-fullscreen');
+const stage = document.getElementById('stage');
 const pace = document.getElementById('pace');
+
+// A program the address names that is not here: said over the screen until the program takes a
+// key, and the address names the program that runs.
+const notice = document.createElement('p');
+if (unknownProgram) {
+  notice.id = 'unknown-program';
+  notice.className = 'overlay';
+  notice.setAttribute('role', 'status');
+  screenArea.append(notice);
+  const others = programs.filter((name) => name !== program).join(' and ');
+  notice.textContent = `There is no program called "${asked}" here: this is ${program} (the others are ${others}).`;
+  const address = new URL(location.href);
+  address.searchParams.set('program', program);
+  history.replaceState(null, '', address);
+}
 
 // What the page knows, for the page itself and for its tests: the program, its module, the
 // exit status of the last run (null while one runs) and how many runs have begun.
@@ -52,6 +71,7 @@ mesh.type = (key, gesture) => {
   const c = programConsole();
   if (!c || !c.takes(key)) return false;
   c.press(key, gesture);
+  notice.hidden = true;  // what the page said of the address has been read
   return true;
 };
 
@@ -65,19 +85,40 @@ function setDrawTime(seconds) {
   const address = new URL(location.href);
   if (seconds > 0) address.searchParams.set('draw', seconds); else address.searchParams.delete('draw');
   history.replaceState(null, '', address);
-  for (const link of document.querySelectorAll('#programs a'))  // the other programs at the same pace
+  for (const link of document.querySelectorAll('nav a[data-program]'))  // the other programs at the same pace
     link.href = '?program=' + link.dataset.program + (seconds > 0 ? '&draw=' + seconds : '');
 }
 mesh.setDrawTime = setDrawTime;
-pace.addEventListener('change', () => { setDrawTime(Number(pace.value)); canvas.focus(); });
+// The list is worked as any list: the arrow keys (and a typed letter) go through it, and the
+// screen takes the keys when the choice is done: at Enter, or at a choice made in the list's own
+// pop-up or with the pointer.
+let paceByKeys = false;  // the list moves under the keys, not yet chosen
+pace.addEventListener('keydown', (event) => {
+  if (event.key === 'Enter') {
+    event.preventDefault();
+    canvas.focus();
+  } else {
+    paceByKeys = !event.altKey && (/^(Arrow|Page|Home$|End$)/.test(event.key) || /^[^ ]$/.test(event.key));
+  }
+});
+pace.addEventListener('pointerdown', () => { paceByKeys = false; });
+pace.addEventListener('change', () => {
+  setDrawTime(Number(pace.value));
+  if (!paceByKeys) canvas.focus();
+  paceByKeys = false;
+});
 
+// The choice of program: in the header, and the others again in the Menu, for a small screen.
 for (const name of programs) {
-  const link = document.createElement('a');
-  link.textContent = name;
-  link.href = '?program=' + name;
-  link.dataset.program = name;
-  if (name === program) link.setAttribute('aria-current', 'page');
-  document.getElementById('programs').append(link);
+  for (const nav of ['programs', 'menu-programs']) {
+    if (nav === 'menu-programs' && name === program) continue;
+    const link = document.createElement('a');
+    link.textContent = name;
+    link.href = '?program=' + name;
+    link.dataset.program = name;
+    if (name === program) link.setAttribute('aria-current', 'page');
+    document.getElementById(nav).append(link);
+  }
 }
 document.title = program;
 
@@ -103,13 +144,26 @@ mesh.fit = () => {
 new ResizeObserver(mesh.fit).observe(screenArea);
 window.addEventListener('resize', mesh.fit);  // also a new device pixel ratio (zoom)
 
+// The full screen holds the screen, the keys on the page and a way back; where the browser has
+// no full screen for a page (a phone's browser may not), the control is not offered.
 function toggleFullscreen() {
   if (document.fullscreenElement) document.exitFullscreen();
-  else screenArea.requestFullscreen();
+  else if (stage.requestFullscreen) stage.requestFullscreen().catch(() => {});
 }
-fullscreen.addEventListener('click', () => { toggleFullscreen(); canvas.focus(); });
+fullscreen.hidden = !document.fullscreenEnabled;
+fullscreen.addEventListener('click', toggleFullscreen);
+leaveFullscreen.addEventListener('click', () => { toggleFullscreen(); canvas.focus(); });
 document.addEventListener('fullscreenchange', () => {
-  fullscreen.textContent = document.fullscreenElement ? 'Leave full screen' : 'Full screen';
+  const full = document.fullscreenElement === stage;
+  fullscreen.textContent = full ? 'Leave full screen' : 'Full screen';
+  leaveFullscreen.hidden = !full;
+});
+
+// After a control that is not a text field the screen keeps the keys, unless the control moved
+// the focus on itself (to a panel of its own).
+document.querySelector('header').addEventListener('click', (event) => {
+  const control = event.target.closest('button');
+  if (control && [control, document.body].includes(document.activeElement)) canvas.focus();
 });
 
 mesh.addControl = (id, text, title) => {

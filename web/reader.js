@@ -1,8 +1,9 @@
 'use strict';
 // What a screen reader is given: the text on the program's screen, kept in the page as text
 // ("Text on the screen"); what is new, said through a live region ("What the program says"): a
-// question when it is asked, the answer when Enter takes it, the finished picture, the choice, an
-// error report and the end of the run; and the canvas's name, which says what the picture is.
+// question when it is asked, the answer when Enter takes it (all of it, over as many rows as it
+// runs on), the finished picture and that any key stops the beep, the choice in words, an error
+// report and the end of the run; and the canvas's name, which says what the picture is.
 //   mesh.reader.said   everything said so far in this page, in order (for the page's tests too)
 (() => {
   const canvas = document.getElementById('canvas');
@@ -62,74 +63,89 @@
     return `${who}: ${pictureWords(p)}` + (p.step === 'drawing' ? ', being drawn' : '');
   }
 
-  // The question being answered: the row of its prompt, the column where the answer starts, the
-  // answer as last seen.
+  // The choice as words; the screen keeps the program's own text.
+  function choiceWords(p) {
+    return p.offersNext ? 'Press R to repeat, N for the next picture or E to exit' : 'Press R to repeat or E to exit';
+  }
+
+  // The question being answered: its prompt, the cell where its answer starts (cells count from 0,
+  // row by row, 80 to a row: an answer runs on over the rows below its prompt) and the answer as
+  // the last wait showed it.
+  const columns = 80;
   let question = null;
-  let lastRow = 0;     // the row of the last question of this run's screen: rows below it are new
+  let fromRow = 0;     // the first text row (from 0) of this screen not yet said
   let step = null;     // the step of the program last seen
   let choiceSaid = false;
   let reportSaid = false;
-  let heardAtWait = 0;  // the keys the program had been given when it last waited
+  let keysSeen = 0;    // how much of the run's key script the reader has looked at
 
-  // The question whose answer the cursor stands in, if the cursor stands in one: the prompt ends
-  // with "? " on the cursor's row, at or before the cursor.
-  function questionAt(c) {
+  // The keys the program has taken since the reader last looked: the run's key script
+  // (Module.meshKeys) has a backslash and a letter for a named key, "\n" for Enter.
+  function keysTaken() {
+    const script = (mesh.module && mesh.module.meshKeys) || '';
+    const keys = script.slice(keysSeen).match(/\\.|[^\\]/gs) || [];
+    keysSeen = script.length;
+    return keys;
+  }
+
+  const cursorCell = (c) => (c.cursor.row - 1) * columns + c.cursor.column - 1;
+  const cellsOf = (c) => c.text.map((line) => line.padEnd(columns).slice(0, columns)).join('');
+
+  // The question newly asked on the screen, if the cursor stands in its answer: the first prompt
+  // ending with "? " in the rows not yet said, at or before the cursor.
+  function questionAsked(c) {
     if (!c.cursor.visible) return null;
-    const line = c.text[c.cursor.row - 1] || '';
-    const at = line.indexOf('? ');
-    if (at < 0 || c.cursor.column < at + 3) return null;
-    return {row: c.cursor.row, column: at + 3, prompt: line.slice(0, at + 1).trim()};
+    const at = cursorCell(c);
+    for (let row = fromRow; row < c.text.length && row * columns <= at; ++row) {
+      const mark = (c.text[row] || '').indexOf('? ');
+      if (mark >= 0 && row * columns + mark + 2 <= at)
+        return {row, start: row * columns + mark + 2, prompt: c.text[row].slice(0, mark + 1).trim(), answer: ''};
+    }
+    return null;
   }
 
-  function answerOf(q, text) {
-    const line = text[q.row - 1] || '';
-    return line.slice(0, q.column - 1).trim() === q.prompt ? line.slice(q.column - 1).trimEnd() : null;
-  }
-
-  function taken(q, c) {
-    const answer = (c && answerOf(q, c.text)) ?? q.answer;
-    say(`Taken: ${q.prompt} ${answer || '(empty)'}`);
+  // Enter took the answer: said whole, if Enter was the one key since the last wait (keys typed
+  // ahead were taken without a wait: the picture's values say what they gave). The rows of the
+  // answer are said.
+  function answered(keys) {
+    if (!question || !keys.includes('\\n')) return;
+    if (keys.length === 1) say(`Taken: ${question.prompt} ${question.answer || '(empty)'}`);
+    fromRow = Math.floor((question.start + Math.max(question.answer.length, 1) - 1) / columns) + 1;
+    question = null;
   }
 
   function changed(c) {
+    answered(keysTaken());
     if (c.program !== step) {
       step = c.program;
-      if (step && step.step === 'questions') lastRow = 0;  // a cleared screen for new questions
-      // The last answer as the screen showed it at the last wait, if only its Enter came since
-      // (keys typed ahead were taken without a wait: the picture's values say what they gave).
-      if (step && step.step === 'drawing' && question) {
-        if (c.heard - heardAtWait <= 1) taken(question, c);
-        question = null;
-      }
-      if (step && step.step === 'signal') say(`The picture is drawn: ${pictureWords(step)}.`);
+      if (step && step.step === 'questions') fromRow = 0;  // a cleared screen for new questions
+      if (step && step.step !== 'questions') question = null;
+      if (step && step.step === 'signal') say(`The picture is drawn: ${pictureWords(step)}. Any key stops the beep.`);
       choiceSaid = false;
     }
     canvas.setAttribute('aria-label', name(c));
     if (c.state === 'running') return;  // the text is that of the last wait
-    heardAtWait = c.heard;
     showText(c.text);
 
-    const here = questionAt(c);
-    if (question && !(here && here.row === question.row)) {
-      taken(question, c);
-      question = null;
-    }
-    if (question) question.answer = answerOf(question, c.text) ?? question.answer;
-    if (here && !question) {
-      question = here;
-      question.answer = answerOf(here, c.text) || '';
-      const asked = [];
-      for (let row = lastRow + 1; row < here.row; ++row) {
-        const line = (c.text[row - 1] || '').trim();
-        if (line) asked.push(line);
+    if (question) {
+      question.answer = cellsOf(c).slice(question.start, Math.max(question.start, cursorCell(c))).trimEnd();
+    } else if (step && step.step === 'questions') {
+      question = questionAsked(c);
+      if (question) {
+        const asked = [];
+        for (let row = fromRow; row < question.row; ++row) {
+          const line = (c.text[row] || '').trim();
+          if (line) asked.push(line);
+        }
+        asked.push(question.prompt);
+        fromRow = question.row + 1;
+        question.answer = cellsOf(c).slice(question.start, cursorCell(c)).trimEnd();
+        say(asked.join('\n'));
       }
-      asked.push(here.prompt);
-      lastRow = here.row;
-      say(asked.join('\n'));
     }
     if (step && step.step === 'choice' && c.state === 'key' && !choiceSaid) {
       choiceSaid = true;
-      say((c.text[24] || '').trim());
+      say(choiceWords(step));
     }
     if (c.state === 'report' && !reportSaid) {
       reportSaid = true;
@@ -140,8 +156,8 @@
   mesh.on('change', changed);
   mesh.on('run', () => {
     question = null;
-    heardAtWait = 0;
-    lastRow = 0;
+    keysSeen = 0;
+    fromRow = 0;
     step = null;
     reportSaid = false;
   });
@@ -151,7 +167,6 @@
       say(document.getElementById('ended-text').textContent);
       return;
     }
-    if (question) taken(question, c);
     question = null;
     canvas.setAttribute('aria-label', name(c));
     showText(c.text);

@@ -95,7 +95,6 @@
   button.addEventListener('click', () => {
     const file = screenFile(mesh.module, mesh.program);
     if (file) download(file);
-    document.getElementById('canvas').focus();
   });
 
   mesh.save = {indexedPng, fileName, screenFile, download, shortest};

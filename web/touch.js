@@ -74,11 +74,16 @@
   });
   typeIn.addEventListener('input', (event) => { if (!event.isComposing) typeField(); });
   typeIn.addEventListener('compositionend', typeField);
+  // A screen reader meets the field only while it is in use (after the keys' "abc").
   typeIn.addEventListener('focus', () => {
+    typeIn.removeAttribute('aria-hidden');
     canvas.classList.add('typing');
     hint.hidden = true;
   });
-  typeIn.addEventListener('blur', () => canvas.classList.remove('typing'));
+  typeIn.addEventListener('blur', () => {
+    typeIn.setAttribute('aria-hidden', 'true');
+    canvas.classList.remove('typing');
+  });
   // With the keys on the page the screen needs no focus to be answered.
   canvas.addEventListener('blur', () => { if (state.shown) hint.hidden = true; });
 
@@ -205,6 +210,11 @@
     const c = programConsole();
     if (event.isTrusted && c) c.startSound();
   });
+
+  // On a touch screen every control of the page is large enough for a finger (class "touch").
+  const touched = () => document.documentElement.classList.add('touch');
+  if (touchDevice()) touched();
+  window.addEventListener('touchstart', touched, {once: true, passive: true});
 
   toggle.addEventListener('click', () => state.show(!state.shown, true));
   const remembered = mesh.remembered('touchKeys');

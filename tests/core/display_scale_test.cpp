@@ -115,7 +115,7 @@ TEST(ScreenScaler, MakesEveryRowEquallyTallAndCrisp) {
       weight += level;
       blended += level != 0 && level != 255;
     }
-    EXPECT_NEAR(weight, 255 * 960 / 200, 2) << "row " << row;
+    EXPECT_NEAR(weight, 255.0 * 960 / 200, 2) << "row " << row;
     EXPECT_LE(blended, 2) << "row " << row;
   }
 }

@@ -7,6 +7,7 @@
 //    surfaces and the viewing angle value for value; and meshsolo's pictures pixel for pixel.
 #include <gtest/gtest.h>
 
+#include <bit>
 #include <cfloat>
 #include <cmath>
 #include <cstdint>
@@ -49,7 +50,7 @@ testing::AssertionResult same_bits(SoftExtended got, SoftExtended want) {
 }
 
 testing::AssertionResult same_float(float got, float want) {
-  if (std::memcmp(&got, &want, sizeof got) == 0) return testing::AssertionSuccess();
+  if (std::bit_cast<std::uint32_t>(got) == std::bit_cast<std::uint32_t>(want)) return testing::AssertionSuccess();
   return testing::AssertionFailure() << "got " << got << " (" << std::hexfloat << got << "), the reference gives " << want
                                      << " (" << want << ")";
 }

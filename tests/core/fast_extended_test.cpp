@@ -256,8 +256,11 @@ float one_operation(float x, float y) {
   return 0;
 }
 
+// (The argument names a template, which parentheses would not let it be.)
+// NOLINTBEGIN(bugprone-macro-parentheses)
 #define MESH_DECISION_CASE(name, function) \
   ValueCase { name, &function<Fast>, &function<Fallback>, &function<Extended> }
+// NOLINTEND(bugprone-macro-parentheses)
 #define MESH_OPERATION_CASE(name, op) \
   ValueCase { name, &one_operation<Fast, op>, &one_operation<Fallback, op>, &one_operation<Extended, op> }
 

@@ -78,7 +78,7 @@ class MeteredBackend : public OffscreenBackend {
 
 TEST(Flood, TenThousandKeysDuringAPictureAreTakenAndMemoryStaysFlat) {
   std::vector<ScriptedKey> keys = parse_key_script("\\n\\n\\n");
-  for (auto& k : ignored_keys(10000)) keys.push_back(std::move(k));
+  for (const ScriptedKey& k : ignored_keys(10000)) keys.push_back(k);
   keys.push_back({Key{'E'}});
   MeteredBackend backend(std::move(keys));
   Console console(variants::mesh200.mode, backend);
@@ -95,6 +95,7 @@ TEST(Flood, TenThousandKeysDuringAPictureAreTakenAndMemoryStaysFlat) {
 
 TEST(Flood, TenThousandKeysIntoOneAnswerKeepItsLength) {
   std::vector<ScriptedKey> keys;
+  keys.reserve(10001);
   for (int i = 0; i < 10000; ++i) keys.push_back({Key{static_cast<char>('0' + i % 10)}});
   keys.push_back({keys::enter});
   Offscreen offscreen(variants::mesh200.mode, std::move(keys));

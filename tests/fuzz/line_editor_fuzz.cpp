@@ -8,6 +8,8 @@
 // After Enter the value is the number rule's reading of the echoed line, or the overflow stop.
 // The screen starts full of noise, so that any pixel the editor touches by mistake shows.
 #include <algorithm>
+#include <bit>
+#include <cstdint>
 #include <cstring>
 #include <optional>
 #include <string>
@@ -242,7 +244,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     return 0;
   }
   FUZZ_CHECK(value.has_value(), at + ": read_number stopped: " + (stop ? stop->report : std::string()));
-  FUZZ_CHECK(std::memcmp(&*value, &expected.value, sizeof(float)) == 0, at + ": the value is not the echoed line's number");
+  FUZZ_CHECK(std::bit_cast<std::uint32_t>(*value) == std::bit_cast<std::uint32_t>(expected.value),
+             at + ": the value is not the echoed line's number");
   backend.check_line(true, false);  // Enter changed no cell
   const Cell last = cell(backend.start_ + static_cast<int>(std::max<std::size_t>(backend.typed_.text.size(), 1)) - 1);
   const Screen& s = console.screen();

@@ -1,10 +1,12 @@
 // Fuzz target: the rule by which a typed answer becomes a number. The value must equal what the C
 // library's strtof reads from the same number text, found here by a reading of its own; and the
 // value, written out again, must read back as itself.
+#include <bit>
 #include <cerrno>
 #include <charconv>
 #include <cmath>
-#include <cstring>
+#include <cstdint>
+#include <cstdlib>
 #include <string>
 #include <string_view>
 
@@ -54,7 +56,7 @@ std::string show(float v) {
   return std::string(buffer, end);
 }
 
-bool same_bits(float a, float b) { return std::memcmp(&a, &b, sizeof a) == 0; }
+bool same_bits(float a, float b) { return std::bit_cast<std::uint32_t>(a) == std::bit_cast<std::uint32_t>(b); }
 
 }  // namespace
 

@@ -11,8 +11,9 @@
 //   - each picture is followed by at least one tone, the tones of one signal 1.5 s apart except
 //     where the clock passes midnight;
 //   - E leaves a clear screen and ends the console; nothing else ends it.
+#include <bit>
 #include <cmath>
-#include <cstring>
+#include <cstdint>
 #include <map>
 #include <string>
 
@@ -73,7 +74,7 @@ class TypingBackend final : public OffscreenBackend {
   bool reading_ = false;
 };
 
-bool same(float a, float b) { return std::memcmp(&a, &b, sizeof a) == 0; }
+bool same(float a, float b) { return std::bit_cast<std::uint32_t>(a) == std::bit_cast<std::uint32_t>(b); }
 
 class Watcher final : public RunObserver {
  public:

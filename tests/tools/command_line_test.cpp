@@ -24,8 +24,8 @@ using Result = mesh::testing_support::CommandResult;
 Result run(const std::string& program, const std::string& args) {
   const fs::path dir = fs::temp_directory_path() / ("mesh-command-line-" + std::to_string(::getpid()));
   fs::create_directories(dir);
-  const Result r =
-      mesh::testing_support::run_command("env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER " + program + " " + args + " </dev/null", dir);
+  Result r = mesh::testing_support::run_command(
+      "env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER " + program + " " + args + " </dev/null", dir);
   fs::remove_all(dir);
   return r;
 }
@@ -37,6 +37,7 @@ struct Program {
 };
 std::vector<Program> programs() {
   std::vector<Program> all;
+  all.reserve(mesh::variants::all.size());
   for (const mesh::Variant* v : mesh::variants::all) all.push_back({std::string(v->name), MESH_BIN_DIR "/" + std::string(v->name)});
   return all;
 }

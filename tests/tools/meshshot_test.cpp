@@ -497,6 +497,7 @@ pid_t start_meshshot(const std::vector<std::string>& args, const fs::path& err, 
   std::vector<std::string> line{MESHSHOT};
   line.insert(line.end(), args.begin(), args.end());
   std::vector<char*> argv;
+  argv.reserve(line.size() + 1);
   for (std::string& arg : line) argv.push_back(arg.data());
   argv.push_back(nullptr);
   pid_t pid = -1;

@@ -172,12 +172,18 @@ class Browser:
             raise Failure(f'{expression}: {result["exceptionDetails"]}')
         return result['result'].get('value')
 
-    def wait_for(self, expression, what, timeout=None):
+    def wait_for(self, expression, what, timeout=None, across_pages=False):
         """Waits until the expression is true on the page (asked again every few milliseconds),
-        at most the timeout, which only a hang exceeds; returns its value."""
+        at most the timeout, which only a hang exceeds; returns its value. `across_pages`: the page
+        opens another one meanwhile, and it is asked of whichever stands."""
         deadline = time.monotonic() + (timeout or self.timeout)
         while True:
-            value = self.evaluate(expression)
+            try:
+                value = self.evaluate(expression)
+            except Failure:
+                if not across_pages:
+                    raise
+                value = None  # the page went while it was asked
             if value:
                 return value
             if time.monotonic() > deadline:

@@ -7,7 +7,8 @@ usage: page_file_e2e.py --site SITE_DIR --meshshot MESHSHOT --out DIR CHECK [PRO
 CHECK is one of:
   single-file PROGRAM  mesh.html opened as a file draws meshshot's pictures, asks for nothing
                        from anywhere, saves meshshot's PNG file of the screen, and makes a link
-                       that opens the same screen again at once, without a tone
+                       that another copy of mesh.html opens (the Link panel says so): the same
+                       screen again at once, without a tone
   pixels               at device pixel ratios 1, 1.25, 1.5, 2 and 3 and odd window sizes, and
                        after a change of the ratio alone, the display shows the canvas pixel for
                        pixel
@@ -15,7 +16,8 @@ CHECK is one of:
                        are named with the server's answer, a damaged .wasm is said to be so, a
                        browser without WebAssembly and a page without JavaScript are told what
                        they need, a link with a bad escape or too many keys is refused with a
-                       line and runs nothing, and no developer text of the module reaches the page
+                       line and runs nothing, a program the site has not is said to be so, and no
+                       developer text of the module reaches the page
 On a mismatch NAME-ACTUAL.png and NAME-EXPECTED.png are written to DIR. Exit status 77 (skipped)
 without chromium or the site.
 """
@@ -108,15 +110,28 @@ def single_file(args, browser, shots, out_dir):
         raise Failure(f'the saved picture ({len(saved)} bytes) is not meshshot\'s file ({len(expected)} bytes)')
     check(browser.evaluate('document.activeElement === canvas'), 'the screen lost the keys to the save control')
 
-    # The link: the same screen again, at once and without a tone.
+    # The link: from a file, what works for someone else, and the panel says so; pasted under Open
+    # in another copy of the page, the same screen again, at once and without a tone.
     browser.evaluate('document.getElementById("link-button").click()')
     link = browser.evaluate('document.querySelector("#link input").value')
-    check(link == browser.evaluate('mesh.link()'), f'the control shows {link}, not the link')
+    check(link == 'mesh.html?' + urllib.parse.urlsplit(browser.evaluate('mesh.link()')).query,
+          f'from a file the control shows {link}, not the part of the link that a copy of mesh.html takes')
+    said = browser.evaluate('document.getElementById("link").innerText')
+    check('only here' in said and 'own copy of mesh.html' in said, f'the Link panel does not say what works: {said!r}')
     query = urllib.parse.parse_qs(urllib.parse.urlsplit(link).query)
     check(query.get('keys') == [KEYS] and query.get('program') == [program],
           f'the link {link} does not hold the program and the keys {KEYS!r}')
-    browser.open(link)
-    browser.wait_for(WAITS, 'the linked screen')
+    copy = os.path.join(tempfile.mkdtemp(prefix='mesh-copy-'), 'mesh.html')
+    shutil.copy(os.path.join(args.site, 'mesh.html'), copy)
+    try:
+        browser.open('file://' + copy)
+        browser.wait_for(WAITS, 'the first prompt of the copy')
+        browser.evaluate('document.getElementById("link-button").click(); document.getElementById("link-open").focus()')
+        browser.call('Input.insertText', text=link)
+        browser.press('\n')
+        browser.wait_for(f'location.search.includes("keys=") && {WAITS}', 'the linked screen', across_pages=True)
+    finally:
+        shutil.rmtree(os.path.dirname(copy), ignore_errors=True)
     check(browser.evaluate(f'{CONSOLE}.tones.length') == 0, 'the replayed pictures beeped')
     check(browser.evaluate('mesh.module.meshKeys') == KEYS, 'the linked page does not know the keys typed')
     compare(np.asarray(browser.canvas_image()), got, f'{program}: the link {link}', out_dir, f'{program}-link')
@@ -265,6 +280,14 @@ def errors(args, browser, shots, out_dir):
                 said = browser.evaluate('mesh.reader.said[mesh.reader.said.length - 1]')
                 check(said == text, f'the live region says {said!r}')
                 results.append(text[:60])
+            # A program that the site has not: said over the screen, and the first one runs.
+            browser.open(f'{site.url}?program=mesh999')
+            browser.wait_for(WAITS, 'the first prompt after an unknown program')
+            text = browser.evaluate('(() => { const n = document.getElementById("unknown-program"); '
+                                    'return n && !n.hidden && n.textContent; })()')
+            check(text and '"mesh999"' in text and f'this is {browser.evaluate("mesh.program")}' in text,
+                  f'for ?program=mesh999 the page says {text!r}')
+            results.append(text)
             body = browser.evaluate('document.body.innerText')
             check('Aborted' not in body and 'emscripten' not in body.lower(), f'developer text on the page: {body!r}')
         finally:

@@ -6,18 +6,26 @@ usage: web_hands.py --site SITE_DIR --meshshot MESHSHOT --out DIR [--only CASE] 
 
 Every program is run by touch alone on a 375x667 phone (touch emulation, taps on the page's keys):
 questions, the beep, the choice, N, E and Start again, its pictures compared with meshshot's for
-the same keys; the screen's box is measured in portrait and in landscape. mesh200 also runs
+the same keys; the screen's box is measured in portrait and in landscape, stays put while the keys
+change, and the header keeps to one row. mesh200 also runs
+  phone_controls  on phones of 375x667 and 390x844, both ways up, every control is at least 44x44
+              CSS px; the full screen holds the keys, which work there, and a way back
   paste       "8\\n64\\n45\\n" pasted draws that picture; a phone keyboard's text and an input
               method's composition type the answers of a repeat; pasted keys reach demonstration 12,
               whose keys have no N
   reader      the accessibility tree holds the question, the typed answer, the report and the
-              choice, the live region says them, and the canvas's name says the picture
-  browser     Tab and Shift+Tab leave the screen; F5, Alt+Left, Alt+D and Alt+E are neither
-              cancelled nor typed
+              choice, the live region says them (a long answer whole, once Enter takes it; the
+              choice in words), the canvas's name says the picture, and no idle text field is there
+  browser_keys  Tab and Shift+Tab leave the screen; F5, Alt+Left, Alt+D and Alt+E are neither
+              cancelled nor typed; after a click on Mute or Keys, Enter reaches the program; the
+              Drawing list is worked with the arrow keys and Enter
   quiet       Mute and a hidden page stop the tones, the period stays 1.5 s (a worker's timer while
               hidden), Mute is remembered
   finish      Finish now ends a 60 s drawing at once with the same picture; a key typed meanwhile
               still ends the beep
+  help_at_zoom  at 1280x720 zoomed to 150 % and 300 %, Help opens the help on the page
+  contrast    in forced colours the current program and Mute pressed stand out; the list and the
+              link field are dark
 On a mismatch NAME-ACTUAL.png and NAME-EXPECTED.png are written to DIR. Exit status 77 (skipped)
 without chromium, the site or the program in it.
 """
@@ -50,9 +58,9 @@ OSCILLATOR_WATCH = '''
 class Phone:
     """The page on a phone, touched."""
 
-    def __init__(self, browser, site, program, size=PHONE, touch=True):
+    def __init__(self, browser, site, program, size=PHONE, touch=True, scale=2):
         self.browser, self.program = browser, program
-        browser.call('Emulation.setDeviceMetricsOverride', width=size[0], height=size[1], deviceScaleFactor=2,
+        browser.call('Emulation.setDeviceMetricsOverride', width=size[0], height=size[1], deviceScaleFactor=scale,
                      mobile=touch)
         browser.call('Emulation.setTouchEmulationEnabled', enabled=touch, maxTouchPoints=5 if touch else 1)
         browser.open(f'{site.url}?program={program}')
@@ -70,6 +78,20 @@ class Phone:
                                  f'.getBoundingClientRect())'))
         check(box['width'] > 0 and box['height'] > 0, f'{selector} is not on the page')
         return box['x'] + box['width'] / 2, box['y'] + box['height'] / 2
+
+    def box(self, selector):
+        return json.loads(self.js(f'JSON.stringify(document.querySelector({json.dumps(selector)})'
+                                  f'.getBoundingClientRect())'))
+
+    def shown(self, selector):
+        return self.js(f'(() => {{ const e = document.querySelector({json.dumps(selector)}); '
+                       f'return !!e && e.getClientRects().length > 0; }})()')
+
+    def header_rows(self):
+        """How many rows the header's controls stand in."""
+        return self.js('new Set([...document.querySelectorAll("header > *, #menu > *")].filter((e) => '
+                       'e.getClientRects().length && getComputedStyle(e).position !== "absolute")'
+                       '.map((e) => Math.round(e.getBoundingClientRect().top))).size')
 
     def tap(self, selector):
         x, y = self.center(selector)
@@ -111,8 +133,16 @@ def touch_run(browser, site, shots, program, out_dir):
           'the sound started before a tap')
     phone.tap_keys(['8', 'Enter', '6', '4', 'Enter', '4', '5', 'Enter'], 'question')
     check(phone.js('mesh.module.meshAudio instanceof AudioContext'), 'the first tap started no sound')
+    rows = {'portrait': phone.header_rows()}
+    # The screen stands still while the keys below it change, from the questions' to the choice's.
+    phone.wait(f'mesh.touchKeys.mode === "signal" && {FITTED}', 'the signal\'s keys, the screen fitted')
+    boxes = {'signal': phone.box('#canvas')}
     phone.tap_keys(['Enter'], 'signal')
     phone.at_choice()
+    phone.wait(FITTED, 'the choice\'s keys, the screen fitted')
+    boxes['choice'] = phone.box('#canvas')
+    moved = {mode: now for mode, now in boxes.items() if now != box}
+    check(not moved, f'the screen at {box} in the questions moved when the keys changed: {moved}')
     keys = '8\\n64\\n45\\n\\n'
     compare(phone.canvas(), shots.choice(keys, phone.size()), f'{program}: 8 64 45 by touch', out_dir,
             f'{program}-touch-1')
@@ -140,14 +170,62 @@ def touch_run(browser, site, shots, program, out_dir):
     portrait = (box['width'], box['height'])
     browser.call('Emulation.setDeviceMetricsOverride', width=PHONE[1], height=PHONE[0], deviceScaleFactor=2,
                  mobile=True)
-    phone.wait(f'canvas.width === Math.round(canvas.getBoundingClientRect().width * 2) && '
-               f'canvas.getBoundingClientRect().height < {PHONE[0]}', 'the landscape screen')
+    phone.wait(f'innerWidth > innerHeight && {FITTED}', 'the landscape screen fitted to its area')
+    width = phone.js('innerWidth')
+    check(width == PHONE[1], f'the page is {width} CSS px wide on a phone of {PHONE[1]}: something sticks out')
     box = json.loads(phone.js('JSON.stringify(canvas.getBoundingClientRect())'))
     keys_box = json.loads(phone.js('JSON.stringify(document.getElementById("touch-keys").getBoundingClientRect())'))
     check(keys_box['left'] >= box['right'] - 0.5 and keys_box['width'] > 0,
           'the keys are not beside the screen in landscape')
+    rows['landscape'] = phone.header_rows()
+    check(rows == {'portrait': 1, 'landscape': 1}, f'the header\'s rows once the sound has started: {rows}')
     return (f'touch run, the screen {portrait[0]:g}x{portrait[1]:g} CSS px in portrait, '
-            f'{box["width"]:g}x{box["height"]:g} in landscape')
+            f'{box["width"]:g}x{box["height"]:g} in landscape, the header one row')
+
+
+# The controls on the page that are shown, with their size, as [what, width, height].
+SHOWN_CONTROLS = ('[...document.querySelectorAll("button, select, input, a[href]")]'
+                  '.filter((e) => e.getClientRects().length && getComputedStyle(e).visibility !== "hidden")'
+                  '.map((e) => [e.id || e.textContent.trim(), e.getBoundingClientRect().width, '
+                  'e.getBoundingClientRect().height])')
+
+
+def phone_controls(browser, site, shots, program, out_dir):
+    """On phones of 375x667 and 390x844, upright and turned: every control is at least 44x44 CSS px
+    (the header's, the Menu's, the Link panel's, Start again); at 375x667 the full screen holds the
+    keys and a way back, and the keys work there."""
+    small, figures = set(), []
+    for size, scale in (((375, 667), 2), ((667, 375), 2), ((390, 844), 3), ((844, 390), 3)):
+        phone = Phone(browser, site, program, size=size, scale=scale)
+        shown = phone.js(SHOWN_CONTROLS)
+        phone.tap('#menu-button')
+        phone.wait('document.getElementById("menu").getClientRects().length > 0', 'the Menu opened')
+        shown += phone.js(SHOWN_CONTROLS)
+        phone.tap('#link-button')
+        phone.wait('!document.getElementById("link").hidden', 'the Link panel')
+        shown += phone.js(SHOWN_CONTROLS)
+        phone.tap('#link-close')
+        phone.js('mesh.typeText("\\n\\n\\nxE")')
+        phone.wait('mesh.touchKeys.mode === "ended" && !document.getElementById("ended").hidden', 'the end after E')
+        shown += phone.js(SHOWN_CONTROLS)
+        small |= {f'{what} {w:g}x{h:g}' for what, w, h in shown if w < 44 or h < 44}
+        figures.append(f'{size[0]}x{size[1]}: header {phone.box("header")["height"]:g}, '
+                       f'screen {phone.box("#canvas")["width"]:g}x{phone.box("#canvas")["height"]:g}')
+    check(not small, f'controls smaller than 44x44 CSS px on a phone: {sorted(small)}')
+    # Full screen from the Menu: the keys come along, they reach the program, and Leave full screen
+    # brings the page back.
+    phone = Phone(browser, site, program)
+    phone.tap('#menu-button')
+    phone.tap('#fullscreen')
+    phone.wait('document.fullscreenElement !== null && !document.getElementById("leave-fullscreen").hidden',
+               'the full screen and its way back')
+    inside = phone.js('[canvas, document.getElementById("touch-keys"), document.getElementById("leave-fullscreen")]'
+                      '.map((e) => document.fullscreenElement.contains(e) && e.getClientRects().length > 0)')
+    check(inside == [True, True, True], f'the full screen holds [screen, keys, way back]: {inside}')
+    phone.tap_keys(['7'], 'question')
+    phone.tap('#leave-fullscreen')
+    phone.wait('document.fullscreenElement === null && document.activeElement === canvas', 'the full screen left')
+    return 'controls at least 44x44, full screen with the keys; ' + '; '.join(figures)
 
 
 def paste(browser, site, shots, program, out_dir):
@@ -165,7 +243,7 @@ def paste(browser, site, shots, program, out_dir):
             f'{program}-paste')
     said = phone.said()
     picture = ('The picture is drawn: demonstration 1 of 12, rings that ripple down a cone, in columns of dots '
-               'over a disc; line density 8, dot density 64, angle 45 degrees.')
+               'over a disc; line density 8, dot density 64, angle 45 degrees. Any key stops the beep.')
     check(picture in said and not any(s.startswith('Taken:') for s in said),
           f'the pasted answers were said as {said}')
     # R, then the answers from the phone's keyboard: "3" and a line break inserted, "20" composed
@@ -207,8 +285,9 @@ def paste(browser, site, shots, program, out_dir):
 
 
 def ax_texts(browser):
-    """The names of the accessibility tree's nodes, and the texts inside its live log."""
-    nodes = browser.call('Accessibility.getFullAXTree')['nodes']
+    """The nodes of the accessibility tree that a screen reader is given (not those it ignores),
+    their names and roles, and the texts inside its live log."""
+    nodes = [n for n in browser.call('Accessibility.getFullAXTree')['nodes'] if not n.get('ignored')]
     by_id = {n['nodeId']: n for n in nodes}
 
     def name(n):
@@ -255,6 +334,9 @@ def reader(browser, site, shots, program, out_dir):
     _, names, roles, _ = ax_texts(browser)
     check('heading' in roles and any(n.startswith('mesh') for n, r in zip(names, roles) if r == 'heading'),
           'the page has no heading')
+    # The phone keyboard's text field is met only while it is in use.
+    fields = [n for n, r in zip(names, roles) if r == 'textbox']
+    check(not fields, f'the accessibility tree has text fields {fields} that nobody types into')
     holds('Line density (MAX=8)?', 'the first question')
     says('Line density (MAX=8)?', 'the first question')
     keys('12')
@@ -267,7 +349,15 @@ def reader(browser, site, shots, program, out_dir):
     keys('\n')
     says('Seclect Viewing Angle\n0 degrees is from overheard\n90 degrees is from the side\nAngle in degrees?',
          'the third question, with the lines above it')
-    keys('1e39\n')
+    # An answer that runs on over two rows, edited back into the first and typed again: said
+    # whole when Enter takes it, and neither it nor the question again before.
+    answer = '1234567890' * 4 + '123456'
+    before = len(phone.js('mesh.reader.said'))
+    keys(answer + '\b' * 14 + answer[-14:])
+    said = phone.js('mesh.reader.said')[before:]
+    check(not said, f'the answer being typed was said as {said}')
+    keys('\n')
+    says(f'Taken: Angle in degrees? {answer}', 'the long answer taken')
     holds('Overflow', 'the report')
     says('Overflow', 'the report')
     keys('x')
@@ -280,15 +370,16 @@ def reader(browser, site, shots, program, out_dir):
     phone.wait('mesh.touchKeys.mode === "signal"', 'the picture')
     picture = ('demonstration 1 of 12, rings that ripple down a cone, in columns of dots over a disc; '
                'line density 8, dot density 64, angle 45 degrees')
-    says(f'The picture is drawn: {picture}.', 'the picture')
+    says(f'The picture is drawn: {picture}. Any key stops the beep.', 'the picture')
     keys('x')
     phone.at_choice()
-    holds('Press <R>epeat, <N>ext or <E>xit', 'the choice')
-    says('Press <R>epeat, <N>ext or <E>xit', 'the choice')
+    holds('Press <R>epeat, <N>ext or <E>xit', 'the choice as the screen shows it')
+    says('Press R to repeat, N for the next picture or E to exit', 'the choice in words')
     nodes, names, roles, _ = ax_texts(browser)
     canvas = [n for n, r in zip(names, roles) if r == 'application']
     check(canvas == [f'{program} screen: {picture}'], f'the canvas is named {canvas}')
-    return 'question, answer, report, choice, the picture and the heading for a screen reader'
+    return ('question, answer (a long one whole), report, choice in words, the picture and the heading for a '
+            'screen reader, no idle text field')
 
 
 def browser_keys(browser, site, shots, program, out_dir):
@@ -323,7 +414,31 @@ def browser_keys(browser, site, shots, program, out_dir):
     state = json.loads(phone.js(f'JSON.stringify({{heard: {CONSOLE}.heard, cursor: {CONSOLE}.cursor}})'))
     check(state['heard'] == 1 and state['cursor']['column'] == 53,
           f'the browser\'s keys reached the program: {state}')
-    return 'Tab and Shift+Tab leave the screen; F5, F1, Alt+Left, Alt+D, Alt+E, Alt+Home left to the browser'
+    # After a click on Mute or Keys the screen keeps the keys: Enter answers the question.
+    for number, control in enumerate(('mute', 'touch-toggle'), 2):
+        pressed = phone.js(f'document.getElementById("{control}").getAttribute("aria-pressed")')
+        x, y = phone.center(f'#{control}')
+        for kind in ('mousePressed', 'mouseReleased'):
+            browser.call('Input.dispatchMouseEvent', type=kind, x=x, y=y, button='left', clickCount=1)
+        phone.wait(f'document.getElementById("{control}").getAttribute("aria-pressed") !== "{pressed}"',
+                   f'the click on {control}')
+        browser.press('\n')
+        phone.wait(f'{CONSOLE}.heard === {number} && {CONSOLE}.keys.length === 0 && {CONSOLE}.state === "key"',
+                   f'Enter after a click on {control} reaches the program')
+    # The Drawing list with the arrow keys: each moves the choice, Enter makes it and gives the
+    # screen the keys; the program hears none of them.
+    phone.js('document.getElementById("pace").focus()')
+    for _ in range(2):
+        for kind in ('rawKeyDown', 'keyUp'):
+            browser.call('Input.dispatchKeyEvent', type=kind, key='ArrowDown', code='ArrowDown', windowsVirtualKeyCode=40)
+    phone.wait('document.getElementById("pace").value === "15"', 'two ArrowDown in the Drawing list')
+    check(phone.js('document.activeElement.id') == 'pace', 'the Drawing list lost the focus to an arrow key')
+    browser.press('\n')
+    phone.wait('document.activeElement === canvas', 'Enter in the Drawing list gives the screen the keys')
+    check(phone.js(f'[{CONSOLE}.heard, mesh.module.meshDrawTime]') == [3, 15],
+          'the Drawing list\'s keys reached the program, or its choice was not made')
+    return ('Tab and Shift+Tab leave the screen; F5, F1, Alt+Left, Alt+D, Alt+E, Alt+Home left to the browser; '
+            'the screen keeps the keys after Mute and Keys; the Drawing list by the arrows and Enter')
 
 
 def quiet(browser, site, shots, program, out_dir):
@@ -396,8 +511,48 @@ def finish(browser, site, shots, program, out_dir):
     return f'Finish now: the picture done {took:.2f} s after the click'
 
 
+def help_at_zoom(browser, site, shots, program, out_dir):
+    """A window of 1280x720 zoomed to 150 % and 300 %: Help (from the Menu where the header is short)
+    opens the help, the keys and the programs' spelling among it, on the page; Esc closes it and the
+    screen takes the keys again."""
+    for zoom in (1.5, 3):
+        phone = Phone(browser, site, program, size=(round(1280 / zoom), round(720 / zoom)), touch=False, scale=zoom)
+        if not phone.shown('#help-button'):
+            phone.js('document.getElementById("menu-button").click()')
+        phone.js('document.getElementById("help-button").click()')
+        phone.wait('document.getElementById("help").open', f'the help at {zoom:g}x')
+        box, view = phone.box('#help'), phone.js('[innerWidth, innerHeight]')
+        check(box['left'] >= 0 and box['top'] >= 0 and box['right'] <= view[0] and box['bottom'] <= view[1],
+              f'the help at {zoom:g}x stands at {box} in a page of {view}')
+        text = phone.js('document.getElementById("help").innerText')
+        check('R repeats' in text and 'Seclect' in text, f'the help at {zoom:g}x says {text!r}')
+        browser.press('\x1b')
+        phone.wait('!document.getElementById("help").open && document.activeElement === canvas',
+                   f'Esc closes the help at {zoom:g}x')
+    return 'the help at 150 % and 300 %'
+
+
+def contrast(browser, site, shots, program, out_dir):
+    """The page's colours: in forced colours (a high-contrast theme) the current program and a pressed
+    button look unlike the others; the browser's own list and text field are dark like the page."""
+    phone = Phone(browser, site, program, size=(1024, 768), touch=False)
+    phone.js('document.getElementById("mute").click(); document.getElementById("link-button").click()')
+    background = 'getComputedStyle(document.querySelector({})).backgroundColor'.format
+    fields = phone.js(f'[{background(json.dumps("#pace"))}, {background(json.dumps("#link input"))}]')
+    light = [f for f in fields if sum(int(v) for v in f[f.index('(') + 1:-1].split(',')[:3]) > 3 * 128]
+    check(not light, f'the Drawing list and the link field have light backgrounds: {fields}')
+    browser.call('Emulation.setEmulatedMedia', features=[{'name': 'forced-colors', 'value': 'active'}])
+    phone.wait('matchMedia("(forced-colors: active)").matches', 'forced colours')
+    pairs = {'the current program': ('#programs a[aria-current]', '#programs a:not([aria-current])'),
+             'Mute pressed': ('#mute', '#touch-toggle')}
+    alike = [what for what, (marked, plain) in pairs.items()
+             if phone.js(f'{background(json.dumps(marked))} === {background(json.dumps(plain))}')]
+    check(not alike, f'in forced colours these look like the others: {alike}')
+    return 'dark list and link field; the current program and Mute pressed stand out in forced colours'
+
+
 CASES = {
-    'mesh200': [touch_run, paste, reader, browser_keys, quiet, finish],
+    'mesh200': [touch_run, phone_controls, paste, reader, browser_keys, quiet, finish, help_at_zoom, contrast],
     'mesh350': [touch_run],
     'meshsolo': [touch_run],
 }
