@@ -6,6 +6,21 @@
 #include <stdexcept>
 
 namespace mesh {
+namespace {
+
+// `count` pixels of one value, two at a time.
+void fill(std::uint32_t* to, std::size_t count, std::uint32_t value) {
+  if (value == 0) {
+    std::memset(to, 0, count * sizeof *to);
+    return;
+  }
+  const std::uint64_t two = (std::uint64_t{value} << 32) | value;
+  std::size_t i = 0;
+  for (; i + 2 <= count; i += 2) std::memcpy(to + i, &two, sizeof two);
+  if (i < count) to[i] = value;
+}
+
+}  // namespace
 
 PictureRect picture_rect(int output_width, int output_height) {
   if (output_width <= 0 || output_height <= 0) return {};
@@ -150,15 +165,16 @@ void ScreenScaler::scale(std::span<const std::uint8_t> pixels, int first, int la
     spans.clear();
     int done = 0;  // the picture columns below this one are worked out
     for (int c = 0; c < screen_width_; ++c) {
-      if (line[c] == 0) {
-        // Eight pixels of colour 0 at a time, where they come so.
-        if ((c & 7) == 0 && c + 8 <= screen_width_) {
-          std::uint64_t eight;
-          std::memcpy(&eight, line + c, sizeof eight);
-          if (eight == 0) c += 7;
+      // Eight pixels of colour 0 at a time, where they come so.
+      if ((c & 7) == 0 && c + 8 <= screen_width_) {
+        std::uint64_t eight;
+        std::memcpy(&eight, line + c, sizeof eight);
+        if (eight == 0) {
+          c += 7;
+          continue;
         }
-        continue;
       }
+      if (line[c] == 0) continue;
       const auto column = static_cast<std::size_t>(c);
       const int from_x = std::max(done, reach_first_[column]);
       const int to_x = reach_last_[column];
@@ -202,8 +218,7 @@ void ScreenScaler::scale(std::span<const std::uint8_t> pixels, int first, int la
     const int count = rows_.count[at];
     const auto source = static_cast<std::size_t>(rows_.first[at] - source_first);
     std::uint32_t* to = out + static_cast<std::size_t>(y - first) * pitch;
-    if (none_colour == 0) std::memset(to, 0, width * sizeof *to);
-    else std::fill_n(to, width, none_colour);
+    fill(to, width, none_colour);
     if (count == 1) {
       const std::uint32_t* colours = &across_colours_[source * width];
       for (const Span& span : across_spans_[source])

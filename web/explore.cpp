@@ -37,13 +37,12 @@
 #include "program/demonstrations.h"
 #include MESH_VARIANT_HEADER
 
-// The page's side, on `Module`: Explore's canvas is `Module.meshExploreCanvas`.
+// The page's side, on `Module`: Explore's canvas is `Module.meshExploreCanvas`, and the size in
+// device pixels that the page has fitted it to is `Module.meshExploreSize`, [width, height] (so
+// that a picture never waits for the page's layout to be measured).
 EM_JS(void, js_explore_fit_canvas, (int* width, int* height), {
   const canvas = Module["meshExploreCanvas"];
-  const box = canvas.getBoundingClientRect();
-  const scale = window.devicePixelRatio || 1;
-  const w = Math.max(1, Math.round(box.width * scale));
-  const h = Math.max(1, Math.round(box.height * scale));
+  const [w, h] = Module["meshExploreSize"] || [1, 1];
   if (canvas.width !== w) canvas.width = w;
   if (canvas.height !== h) canvas.height = h;
   HEAP32[width >> 2] = w;

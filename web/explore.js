@@ -10,7 +10,8 @@
 // column's two horizons; both come from the plot's recording of its visits, made only while one
 // of them is on. The program itself goes on where it stood, one tap away.
 //   mesh.explore  {open(on), opened, state, module, program, link(), saved(), times (from an
-//                 input event to the picture on the canvas, ms), said (the descriptions said)}
+//                 input event to the picture on the canvas, ms), work (the page's part of it),
+//                 said (the descriptions said)}
 (() => {
   const params = new URLSearchParams(location.search);
   const programs = document.getElementById('programs').dataset.programs.split(' ');
@@ -104,16 +105,18 @@
 
   // --- State -------------------------------------------------------------------------------------
 
-  const explore = mesh.explore = {opened: false, module: null, program: null, times: [], said: []};
+  const explore = mesh.explore = {opened: false, module: null, program: null, times: [], work: [], said: []};
   const state = explore.state = {program: mesh.program, demo: 1, typed: {l: '', D: '', angle: ''}, hidden: false,
                                  order: false, count: null /* the whole picture */, playing: false,
                                  overflow: false /* the answers are beyond the range: no picture */};
   const modules = {};  // the program's name: a promise of its module for Explore
 
+  const loaded = [];  // the modules made so far
   function moduleOf(program) {
     if (!modules[program]) {
       modules[program] = mesh.makeModule(program, {meshExploreCanvas: canvas}, (text) => say(text)).then((m) => {
         m._mesh_explore_begin();
+        loaded.push(m);
         return m;
       });
       modules[program].catch(() => { delete modules[program]; });
@@ -263,14 +266,21 @@
     }
   }
 
-  // Each change draws at once; the time from its input event to the picture on the canvas is kept
-  // (the last 500), for the benchmark.
+  // Each change draws at once. For the benchmark the page keeps (the last 500 of) the time from the
+  // input event to the picture on the canvas, and the part of it that the page itself took, from
+  // the moment the event reached it (the browser hands pointer moves on at the next frame).
+  function timed(event, work) {
+    const start = performance.now();
+    work();
+    if (!event || !event.timeStamp) return;
+    const now = performance.now();
+    explore.times.push(now - event.timeStamp);
+    explore.work.push(now - start);
+    if (explore.times.length > 500) explore.times.shift();
+    if (explore.work.length > 500) explore.work.shift();
+  }
   function changed(event) {
-    draw();
-    if (event && event.timeStamp) {
-      explore.times.push(performance.now() - event.timeStamp);
-      if (explore.times.length > 500) explore.times.shift();
-    }
+    timed(event, draw);
     settleLater();
   }
 
@@ -476,8 +486,7 @@
     const d = drawn();
     const count = Number(scrubber.value);
     state.count = d && count >= d.visits ? null : count;
-    show();
-    if (event.timeStamp) explore.times.push(performance.now() - event.timeStamp);
+    timed(event, show);
     settleLater();
   });
   scrubber.addEventListener('keyup', settle);
@@ -571,12 +580,16 @@
     refused.dataset.kind = text ? kind : '';
   }
 
+  // The canvas's box, and the pixels it has for it: one for each device pixel of the box.
   function fit() {
     const room = area.getBoundingClientRect();
     if (!room.width || !room.height) return;
     const box = mesh.box(room.width, room.height);
     mesh.place(canvas, area, box);
     mesh.place(overlay, area, box);
+    const scale = window.devicePixelRatio || 1;
+    const size = [Math.max(1, Math.round(box.width * scale)), Math.max(1, Math.round(box.height * scale))];
+    for (const m of loaded) m.meshExploreSize = size;
     show();
   }
   new ResizeObserver(() => { if (explore.opened) fit(); }).observe(area);
@@ -618,10 +631,10 @@
   // answer goes through the program's rules as if typed.
   async function openFromAddress() {
     const problems = [];
-    let program = mesh.program;
-    if (params.has('program') && !programs.includes(params.get('program')))
-      problems.push(`program=${params.get('program')} is not one of ${programs.join(', ')}`);
-    else if (params.has('program')) program = params.get('program');
+    // (The page has already taken the address's program, or the first one for a name it has not.)
+    const program = mesh.program;
+    if (mesh.asked !== null && mesh.asked !== program)
+      problems.push(`program=${mesh.asked} is not one of ${programs.join(', ')}`);
     let demo = 1;
     if (params.has('demo')) {
       const text = params.get('demo');

@@ -9,9 +9,12 @@ For each program and demonstration, Explore is opened at line density 8, dot den
 mesh350's and meshsolo's demonstration 9, the most it takes there) and 45 degrees, and the angle is
 changed `steps` times in two ways: by the angle slider's arrow keys (each key an input event) and by
 a drag across the picture (each pointer move one). The page times each change itself, from the
-event's time stamp to the moment the picture is on the canvas (mesh.explore.times). Printed: the
-median and the 90th percentile of each, for each program's twelve pictures, and each program's
-slowest picture (its largest, by this measure), with the goal: a median of at most 16 ms.
+event's time stamp to the moment the picture is on the canvas (mesh.explore.times), and the part
+of that from the moment the event reached the page (mesh.explore.work): the browser hands pointer
+moves on at its next frame, a wait of up to a frame that no page can shorten, while a key's input
+event comes at once. Printed, as a table: the median and the 90th percentile of each for each
+program's twelve pictures, and each program's slowest picture (its largest, by this measure: the
+slower of the keys' median and the drag's part) against the goal, a median of at most 16 ms.
 The machine's load average is printed with the figures, which other work on the machine moves.
 Needs Debian's chromium and python3-websocket; builds nothing.
 """
@@ -35,10 +38,11 @@ def percentile(values, share):
 
 
 def times_of(browser, act, steps):
-    browser.evaluate('mesh.explore.times.length = 0')
+    """The changes' times from their input events, and the page's own part of each."""
+    browser.evaluate('mesh.explore.times.length = 0; mesh.explore.work.length = 0')
     for step in range(steps):
         act(step)
-    return browser.evaluate('mesh.explore.times.slice()')
+    return browser.evaluate('[mesh.explore.times.slice(), mesh.explore.work.slice()]')
 
 
 def by_keys(browser, steps):
@@ -69,7 +73,7 @@ def measure(browser, site, program, demo, steps):
     dot = 8 if demo == 9 and program != 'mesh200' else 64
     browser.open(f'{site.url}index.html?explore&program={program}&demo={demo}&l=8&D={dot}&angle=45')
     browser.wait_for(READY, f'Explore with {program}')
-    return by_keys(browser, steps), by_drag(browser, steps)
+    return by_keys(browser, steps), by_drag(browser, steps)  # each: (from the event, the page's part)
 
 
 def main():
@@ -82,27 +86,29 @@ def main():
     width, height = (int(v) for v in args.size.split('x'))
     site = Site(os.path.join(args.web_dir, 'site'))
     browser = Browser(size=(width, height))
+    cell = lambda v: f'{statistics.median(v):.1f} / {percentile(v, 0.9):.1f}'  # noqa: E731
     try:
         canvas = None
         for rate in args.throttle:
             browser.call('Emulation.setCPUThrottlingRate', rate=rate)
-            print(f'CPU throttling {rate:g}x, load average {os.getloadavg()[0]:.1f}, '
-                  f'input event to picture in ms (median / 90th percentile):')
+            print(f'\nCPU throttling {rate:g}x, load average {os.getloadavg()[0]:.1f} at the start; ms, median / 90th '
+                  f'percentile of {args.steps} changes')
+            print('| program | demo | keys: input event to picture | drag: pointer event to picture | '
+                  'drag: the page\'s part |')
+            print('|---|---:|---:|---:|---:|')
             for program in PROGRAMS:
-                rows = []
+                slowest = (None, 0.0)
                 for demo in range(1, 13):
-                    keys, drag = measure(browser, site, program, demo, args.steps)
+                    (keys, _), (drag, drag_work) = measure(browser, site, program, demo, args.steps)
                     canvas = canvas or browser.evaluate('[document.getElementById("explore-canvas").width, '
                                                         'document.getElementById("explore-canvas").height]')
-                    rows.append((demo, statistics.median(keys), percentile(keys, 0.9), statistics.median(drag),
-                                 percentile(drag, 0.9)))
-                cells = '  '.join(f'{d}: {k:.1f}/{k90:.1f} {m:.1f}/{m90:.1f}' for d, k, k90, m, m90 in rows)
-                print(f'  {program} (keys, drag)  {cells}')
-                slowest = max(rows, key=lambda r: max(r[1], r[3]))
-                worst = max(slowest[1], slowest[3])
-                print(f'  {program}: slowest picture demonstration {slowest[0]}, median {worst:.1f} ms '
-                      f'({"within" if worst <= GOAL_MS else "beyond"} the goal of {GOAL_MS} ms)')
-        print(f'The canvas: {canvas[0]}x{canvas[1]} pixels in a window of {width}x{height} CSS pixels.')
+                    print(f'| {program} | {demo} | {cell(keys)} | {cell(drag)} | {cell(drag_work)} |')
+                    worst = max(statistics.median(keys), statistics.median(drag_work))
+                    if worst > slowest[1]:
+                        slowest = (demo, worst)
+                print(f'| {program} | slowest: {slowest[0]} | {slowest[1]:.1f} '
+                      f'({"within" if slowest[1] <= GOAL_MS else "beyond"} {GOAL_MS} ms) | | |')
+        print(f'\nThe canvas: {canvas[0]}x{canvas[1]} pixels in a window of {width}x{height} CSS pixels.')
     finally:
         browser.close()
         site.close()

@@ -295,8 +295,10 @@ def check_hands(browser, site, meshshot, out_dir):
     check(f'angle {start + 6:g} degrees' in picture['name']['value'], 'the picture\'s name is not its description')
 
     # By touch, on a phone: a tap on a switch, and a drag across the picture, which turns the angle.
+    # A phone is a touch screen from the start: the page opens on it.
     browser.call('Emulation.setDeviceMetricsOverride', width=375, height=667, deviceScaleFactor=2, mobile=True)
     browser.call('Emulation.setTouchEmulationEnabled', enabled=True, maxTouchPoints=5)
+    page = Explore(browser, f'{site.url}index.html?program=mesh350&explore')
     browser.wait_for('(() => { const c = document.getElementById("explore-canvas").getBoundingClientRect(); '
                      'return c.width > 300 && c.width <= 375; })()', 'the picture the phone\'s width')
     # A tap on the hidden dots' switch: its count, for the screen reader too.
@@ -329,6 +331,8 @@ def check_hands(browser, site, meshshot, out_dir):
     browser.wait_for(f'{EXPLORE}.said.length === {said + 1}', 'the description once the drag is over')
     browser.call('Emulation.setTouchEmulationEnabled', enabled=False)
     browser.call('Emulation.clearDeviceMetricsOverride')
+    browser.wait_for('document.getElementById("explore-canvas").getBoundingClientRect().width > 375',
+                     'the picture at the desktop\'s size again')
 
     # The scrubber: the picture at any dot, its horizons, and play to the end.
     browser.evaluate('document.getElementById("explore-order").click()')
