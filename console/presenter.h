@@ -52,9 +52,6 @@ class Presenter {
   int picture_width() const { return picture_width_; }
   int picture_height() const { return picture_height_; }
   bool has_picture() const { return scaler_.has_value(); }
-  // The text cursor as it was last handed to the surface.
-  const Cursor& shown_cursor() const { return shown_cursor_; }
-  PictureRect shown_bar() const { return shown_bar_; }
 
  private:
   void hand_rows(const Screen& screen, int top, int bottom);

@@ -23,6 +23,12 @@ bool mesh_keeps(MeshDomain domain, float x, float y) {
   return true;
 }
 
+// The points of a mesh column (eight steps of two points each), kept in the point store from index
+// 16 down; and of the centre column, from −4 to 4 in steps of ½.
+inline constexpr int mesh_column_points = 16;
+inline constexpr int mesh_centre_points = 17;
+static_assert(mesh_column_points < sweep_line_points && mesh_centre_points <= longest_run);
+
 template <class E, class Surface, class Sink>
 void diagonal_mesh_plot(const Surface& surface, MeshDomain domain, const PlotInput& in, Stores& stores,
                         Sink& sink) {
@@ -39,7 +45,7 @@ void diagonal_mesh_plot(const Surface& surface, MeshDomain domain, const PlotInp
         const float x = store(V(static_cast<float>(a)) * 0.5 + V(static_cast<float>(b)) * 0.25 + V(c) * s + (-4));
         const float h = upright_column_offset<E>(in.profile, x);
         // The sixteen points of the column, from y ≈ −4 to y ≈ 0.
-        float ys[16], zs[16];
+        float ys[mesh_column_points], zs[mesh_column_points];
         for (int e = 0, point = 0; e <= 7; ++e) {
           for (int p = 1; p <= 2; ++p, ++point) {
             const float sigma = p == 1 ? -1.0f : 1.0f;
@@ -50,15 +56,17 @@ void diagonal_mesh_plot(const Surface& surface, MeshDomain domain, const PlotInp
         }
         // The points the domain keeps go into the store from index 16 downwards, and are
         // plotted in that order; the mirror replay then reads them back with y negated.
-        int n = 16;
-        for (int point = 0; point < 16; ++point) {
+        int n = mesh_column_points;
+        for (int point = 0; point < mesh_column_points; ++point) {
           if (!mesh_keeps<E>(domain, x, ys[point])) continue;
           stores.point_y[n] = ys[point];
           stores.point_z[n] = zs[point];
           --n;
         }
-        const int kept = 16 - n;
-        plot.paired_run(h, kept, [&](int k) { return std::pair{stores.point_y[16 - k], stores.point_z[16 - k]}; });
+        const int kept = mesh_column_points - n;
+        plot.paired_run(h, kept, [&](int k) {
+          return std::pair{stores.point_y[mesh_column_points - k], stores.point_z[mesh_column_points - k]};
+        });
         plot.paired_run(h, kept, [&](int k) { return std::pair{-stores.point_y[n + 1 + k], stores.point_z[n + 1 + k]}; });
       }
     }
@@ -66,7 +74,7 @@ void diagonal_mesh_plot(const Surface& surface, MeshDomain domain, const PlotInp
 
   // The centre column, where the two families of lines cross on the axis x = 0.
   plot.start_pass();
-  float ts[17], zs[17];
+  float ts[mesh_centre_points], zs[mesh_centre_points];
   int count = 0;
   for (float t = -4.0f; t <= 4.0f; t = store(V(t) + 0.5), ++count) {
     ts[count] = t;

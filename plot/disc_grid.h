@@ -11,8 +11,8 @@ namespace mesh::plot {
 
 enum class Domain { disc, square };
 
-// The mirror store entry of a depth step: the nearest whole number. The steps count from a
-// floored half-length, so they are whole numbers already and the conversion is exact.
+// The mirror store entry of a depth step: the step as a whole number, truncated. The steps count
+// from a floored half-length, so they are whole numbers already and nothing is cut off.
 inline int mirror_entry(float step) { return static_cast<int>(step); }
 
 template <class E, class Surface, class Sink>
@@ -21,7 +21,7 @@ void disc_grid_plot(const Surface& surface, Domain domain, const PlotInput& in, 
   const float l = in.line_density;
   const float dots = in.dot_density;
   PointPlot<E, Sink> plot(in, sink);
-  float ys[33], zs[33];  // the points of one half of a grid column: at most 33 (n ≤ 32)
+  float ys[half_column_points], zs[half_column_points];  // the points of one half of a grid column
   const auto points = [&](int k) { return std::pair{ys[k], zs[k]}; };
 
   for (float j = store(-(V(dots) * 4)); j <= 0.0f; j = store(V(j) + 1)) {

@@ -12,6 +12,11 @@ namespace mesh::plot {
 
 inline constexpr float centre_column = 320.0f;
 
+// The most points a plot hands the point plot in one run: a whole sweep line, longer than half a
+// disc-grid column or any column of the diagonal mesh.
+inline constexpr int longest_run = sweep_line_points;
+static_assert(half_column_points <= longest_run);
+
 template <class E, class Sink>
 class PointPlot {
  public:
@@ -42,7 +47,6 @@ class PointPlot {
   // Their projected heights are computed first, all together, so that these independent
   // computations overlap; the horizon tests then follow one by one.
   // Paired form: every passing test sets the pixel at 320 + h and its mirror at 320 − h.
-  static constexpr int longest_run = 65;
   template <class Points>
   void paired_run(float h, int count, const Points& point) {
     float q[longest_run];

@@ -52,11 +52,20 @@ struct PlotInput {
   std::uint8_t upper_colour;
 };
 
+// The largest line density a plot is given (parameter entry replaces a larger answer with the
+// default, program/entry.h): the arrays of a column's points are sized by it. The dot density
+// sizes none of them; it sets how many columns there are.
+inline constexpr int largest_line_density = 8;
+// The points of half a disc-grid column: depth steps 0 to n, n = floor(4·l) at most.
+inline constexpr int half_column_points = 4 * largest_line_density + 1;
+// The points of an oblique sweep line: steps 0 to m, m = floor(8·l) at most.
+inline constexpr int sweep_line_points = 8 * largest_line_density + 1;
+
 // Program-wide tables that the plots share. They hold zero at start and are never cleared.
 struct Stores {
-  float mirror[33] = {};   // the disc grid's heights of the near half of a grid column
-  float point_y[65] = {};  // the point store: depths ...
-  float point_z[65] = {};  // ... and heights of the points of one sweep column
+  float mirror[half_column_points] = {};  // the disc grid's heights of the near half of a grid column
+  float point_y[sweep_line_points] = {};  // the point store: depths ...
+  float point_z[sweep_line_points] = {};  // ... and heights of the points of one sweep column
 };
 
 }  // namespace mesh::plot

@@ -39,11 +39,11 @@ inline constexpr int choice_prompt_column = 1;
 
 namespace demonstration_table {
 using enum plot::SurfaceKind;
-using plot::disc_grid;
-using plot::oblique_sweep;
 using plot::diagonal_mesh;
+using plot::disc_grid;
 using plot::Domain;
 using plot::MeshDomain;
+using plot::oblique_sweep;
 // The prompts are the program's own, blanks included: demonstration 6 has always had two blanks
 // before "or", and keeps them.
 inline constexpr std::string_view next = "Press <R>epeat, <N>ext or <E>xit";

@@ -2,6 +2,8 @@
 
 namespace mesh {
 
+static_assert(max_line_density == 8, "the line density's question says MAX=8");
+
 float accept_line_density(const EntryProfile& p, float answer) {
   return answer == 0 || answer > max_line_density ? p.default_line_density : answer;
 }

@@ -9,7 +9,7 @@
 namespace mesh {
 
 inline constexpr float no_limit = std::numeric_limits<float>::infinity();
-inline constexpr float max_line_density = 8;
+inline constexpr float max_line_density = plot::largest_line_density;  // the plots' arrays are sized by it
 inline constexpr float max_dot_density = 64;  // the largest any demonstration accepts
 
 // A demonstration's questions: which it asks, their defaults and their limits.

@@ -19,6 +19,9 @@ class RunObserver {
   virtual void choice_shown(int /*demo*/) {}
 };
 
+// The longest a picture may be spread over, in seconds.
+inline constexpr double longest_draw_time = 3600;
+
 // How the pictures are drawn: at once, or spread over some seconds, so that a person can watch
 // the dots appear in the order the plot sets them, shown a frame at a time.
 struct DrawingPace {

@@ -30,7 +30,7 @@ inline constexpr Arithmetic arithmetic_in{&plot::prepare_angle<E>, &draw_demonst
 struct Variant {
   std::string_view name;
   ScreenMode mode;
-  EntryChanges entry;                               // its questions against the demonstration table's
+  EntryChanges entry;                              // its questions against the demonstration table's
   PerDemonstration<plot::DisplayProfile> display;  // where each picture lands, and its colours
   plot::LastIndexRule last_index_rule;
   Arithmetic arithmetic;

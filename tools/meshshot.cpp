@@ -16,10 +16,10 @@
 #include <utility>
 
 #include "process/stop_signals.h"
+#include "program/draw_time.h"
 #include "tools/key_file.h"
 #include "tools/shot.h"
 #include "variants/all.h"
-#include "variants/draw_time.h"
 
 namespace {
 
@@ -136,7 +136,7 @@ int shoot(int argc, char** argv) {
         return bad_usage("the shape is native or display, not " + value);
       }
     } else if (arg == "--draw-time") {
-      const std::optional<float> seconds = mesh::variants::parse_draw_time(value);
+      const std::optional<float> seconds = mesh::parse_draw_time(value);
       if (!seconds) return bad_usage("the draw time is a number of seconds from 0 to 3600, not " + value);
       request.draw_seconds = *seconds;
     } else if (arg == "--animate") {

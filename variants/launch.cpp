@@ -12,8 +12,8 @@
 #include "console/window/window.h"
 #include "process/signal_watch.h"
 #include "process/stderr_lines.h"
+#include "program/draw_time.h"
 #include "program/run.h"
-#include "variants/draw_time.h"
 
 namespace mesh::variants {
 

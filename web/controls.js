@@ -9,15 +9,11 @@
   const finish = document.getElementById('finish');
   const canvas = document.getElementById('canvas');
 
-  function programConsole() {
-    return (mesh.module && mesh.module.meshConsole) || null;
-  }
-
   let muted = mesh.remembered('muted') === 'yes';
   function applyMute() {
     mute.setAttribute('aria-pressed', String(muted));
     if (mesh.module) mesh.module.meshMuted = muted;
-    const c = programConsole();
+    const c = mesh.console();
     if (muted && c) c.hush();
   }
   mute.addEventListener('click', () => {
@@ -29,7 +25,7 @@
   mesh.on('load', applyMute);
 
   document.addEventListener('visibilitychange', () => {
-    const c = programConsole();
+    const c = mesh.console();
     if (document.hidden && c) c.hush();
   });
 

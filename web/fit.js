@@ -1,24 +1,12 @@
 'use strict';
-// The canvas on whole device pixels: its box is the largest 4:3 box of whole device pixels that
-// the screen area holds, and it starts on a device pixel, so that the browser shows the canvas's
-// pixels as they are and never resamples them. A new device pixel ratio alone (a zoom, another
-// monitor) fits it again: some browsers tell of it with no resize, but a media query of the
-// resolution changes.
+// The canvas on whole device pixels: its box (mesh.box, page.js) is whole device pixels, and this
+// part starts it on a device pixel, so that the browser shows the canvas's pixels as they are and
+// never resamples them. A new device pixel ratio alone (a zoom, another monitor) fits it again:
+// some browsers tell of it with no resize, but a media query of the resolution changes.
 (() => {
   const canvas = document.getElementById('canvas');
   const screenArea = document.getElementById('screen');
   const scale = () => window.devicePixelRatio || 1;
-
-  // In CSS pixels, each side a whole number of device pixels.
-  mesh.box = (areaWidth, areaHeight) => {
-    const s = scale();
-    // A hair below a whole device pixel is one (the area's size in CSS pixels is rounded).
-    let width = Math.floor(areaWidth * s + 1e-3);
-    let height = Math.floor(areaHeight * s + 1e-3);
-    if (width * 3 > height * 4) width = Math.floor(height * 4 / 3);
-    else height = Math.floor(width * 3 / 4);
-    return {width: width / s, height: height / s};
-  };
 
   // A canvas of that box, centred in its area, on the device pixel nearest the centre (also for
   // another part's canvas, fitted by the same rules: mesh.place(canvas, area, box)).
@@ -41,5 +29,5 @@
     }, {once: true});
   }
   watchScale();
-  mesh.fit();  // the box as this part makes it, also if the page was fitted before it was read
+  mesh.fit();  // placed as this part places it, also if the page was fitted before it was read
 })();

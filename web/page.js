@@ -11,8 +11,11 @@
 //   mesh.type(key, gesture)  the one way a key reaches the program (a KeyboardEvent.key name;
 //                            `gesture`: the user pressed it); true if the program took it
 //   mesh.keydown(event)      a key press heard for the program, as the canvas hears it
+//   mesh.console()           the program's console while a run has it (Module.meshConsole,
+//                            console/web/backend.js), or null
 //   mesh.fit()               the one place the canvas is fitted to the screen area
-//   mesh.box(width, height)  the canvas's box in an area of that size: the largest 4:3 box
+//   mesh.box(width, height)  the canvas's box in an area of that size: the largest 4:3 box of
+//                            whole device pixels
 //   mesh.addControl(id, text, title)  a button of a part's own among the page's controls, just
 //                            before Full screen (in the parts' order); returns it
 // and mesh.program, mesh.module, mesh.status, mesh.runs, mesh.setDrawTime (for tests too).
@@ -67,6 +70,7 @@ function emit(name, ...args) {
 function programConsole() {
   return (mesh.module && mesh.module.meshConsole) || null;
 }
+mesh.console = programConsole;
 
 mesh.type = (key, gesture) => {
   const c = programConsole();
@@ -123,14 +127,17 @@ for (const name of programs) {
 }
 document.title = program;
 
-// The canvas is the largest 4:3 box the screen area holds, in whole CSS pixels; the program
-// gives it as many pixels as the box has device pixels.
+// The canvas is the largest 4:3 box of whole device pixels that the screen area holds, in CSS
+// pixels; the program gives it as many pixels as the box has device pixels (and fit.js places it
+// on a device pixel).
 mesh.box = (areaWidth, areaHeight) => {
-  let width = Math.floor(areaWidth);
-  let height = Math.floor(areaHeight);
+  const s = window.devicePixelRatio || 1;
+  // A hair below a whole device pixel is one (the area's size in CSS pixels is rounded).
+  let width = Math.floor(areaWidth * s + 1e-3);
+  let height = Math.floor(areaHeight * s + 1e-3);
   if (width * 3 > height * 4) width = Math.floor(height * 4 / 3);
   else height = Math.floor(width * 3 / 4);
-  return {width, height};
+  return {width: width / s, height: height / s};
 };
 
 mesh.fit = () => {

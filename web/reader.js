@@ -162,7 +162,7 @@
     reportSaid = false;
   });
   mesh.on('end', () => {
-    const c = mesh.module.meshConsole;
+    const c = mesh.console();
     if (!c) {  // the run never began (its keys were refused)
       say(document.getElementById('ended-text').textContent);
       return;

@@ -23,10 +23,10 @@
 
 // The page's drawing time, Module.meshDrawTime: each picture spread over so many seconds (0 to
 // 3600; 0 draws at once). The page only sets it (it cannot call the program while the program
-// waits); the program reads it just before each picture. The backend's backend.js gives it.
-// The page's "finish now", Module.meshFinishNow, is asked at each frame of a slow drawing. The
-// page is told each step of the program (its console's `program`), so that it can offer the keys
-// of that step and say what the picture is: see backend.js.
+// waits); the program reads it just before each picture. The page's "finish now",
+// Module.meshFinishNow, is asked at each frame of a slow drawing. The page is told each step of
+// the program (its console's `program`), so that it can offer the keys of that step and say what
+// the picture is. All three are the start's side in the page, start.js.
 extern "C" {
 double js_draw_time();
 int js_finish_now();
@@ -63,7 +63,7 @@ class PageSettings final : public mesh::RunObserver {
   void parameters_entered(int demo, const mesh::SurfaceParameters& p) override {
     // A replayed picture is drawn at once; from the last replayed key on, at the page's pace.
     const double seconds = replay_.replaying() ? 0.0 : js_draw_time();
-    pace.seconds = seconds >= 0 && seconds <= 3600 ? static_cast<float>(seconds) : 0.0f;
+    pace.seconds = seconds >= 0 && seconds <= mesh::longest_draw_time ? static_cast<float>(seconds) : 0.0f;
     // The values as accepted, before the plot halves a dot density.
     line_density_ = p.line_density_asked ? static_cast<double>(p.line_density) : none;
     dot_density_ = static_cast<double>(p.accepted_dot_density);

@@ -19,10 +19,6 @@
   const again = document.getElementById('again');
   const sound = document.getElementById('sound');
 
-  function programConsole() {
-    return (mesh.module && mesh.module.meshConsole) || null;
-  }
-
   // Settings the browser remembers; a browser that keeps nothing (a private window, a page from
   // a file in some browsers) only forgets them.
   mesh.remembered = (name) => {
@@ -106,7 +102,7 @@
   let restartAfterReport = false;
 
   function modeNow() {
-    const c = programConsole();
+    const c = mesh.console();
     if (!c) return 'loading';
     if (mesh.status !== null || c.state === 'ended') return 'ended';
     if (c.state === 'report') return 'report';
@@ -207,7 +203,7 @@
 
   // The first tap on the screen starts the sound, as the first key does.
   screenArea.addEventListener('click', (event) => {
-    const c = programConsole();
+    const c = mesh.console();
     if (event.isTrusted && c) c.startSound();
   });
 

@@ -12,13 +12,15 @@ std::int64_t OffscreenBackend::steps_for(double seconds) {
 }
 
 OffscreenBackend::OffscreenBackend(std::vector<ScriptedKey> keys, double start_seconds)
-    : list_(std::make_unique<KeyList>(std::move(keys))),
+    : KeyboardBackend(shortest_pause),
+      list_(std::make_unique<KeyList>(std::move(keys))),
       source_(list_.get()),
       start_(static_cast<std::int64_t>(std::floor(start_seconds * ticks_per_second)) % ticks_per_day *
              steps_per_tick) {}
 
 OffscreenBackend::OffscreenBackend(KeySource& keys, double start_seconds)
-    : source_(&keys),
+    : KeyboardBackend(shortest_pause),
+      source_(&keys),
       start_(static_cast<std::int64_t>(std::floor(start_seconds * ticks_per_second)) % ticks_per_day *
              steps_per_tick) {}
 

@@ -15,7 +15,7 @@
 #include "console/backend.h"
 #include "console/console.h"
 #include "console/key_script.h"
-#include "console/keyboard_loop.h"
+#include "console/keyboard_backend.h"
 
 namespace mesh {
 
@@ -49,7 +49,7 @@ struct RecordedTone {
   float ticks;      // duration
 };
 
-class OffscreenBackend : public Backend, private KeyboardLoop::Events {
+class OffscreenBackend : public KeyboardBackend {
  public:
   // `start_seconds` is the clock at the start, in seconds since midnight.
   explicit OffscreenBackend(std::vector<ScriptedKey> keys, double start_seconds = 43200.0);
@@ -57,15 +57,13 @@ class OffscreenBackend : public Backend, private KeyboardLoop::Events {
   // that the keys need not all be in memory.
   explicit OffscreenBackend(KeySource& keys, double start_seconds = 43200.0);
 
+  // Keys and pauses are the keyboard loop's. With no key left to come, looking for one stops the
+  // run (ConsoleStop, exit_status::keys_ran_out): the program would wait, or beep and look again,
+  // for ever. A pause moves the simulated time on (by at least a thousandth of a tick), but not
+  // past midnight, which a real clock read again and again would notice.
   void show(const Screen&, Cursor) override {}
-  // With no key left to come, looking for one stops the run (ConsoleStop,
-  // exit_status::keys_ran_out): the program would wait, or beep and look again, for ever.
-  std::optional<Key> next_key(std::optional<float> timeout_seconds) override { return keyboard_.next_key(timeout_seconds); }
   float clock() override;
   double elapsed() override { return static_cast<double>(elapsed_) / (steps_per_tick * ticks_per_second); }
-  // Moves the simulated time on by the pause (at least a thousandth of a tick), but not past
-  // midnight, which a real clock read again and again would notice.
-  void pause(float seconds) override { keyboard_.pause(seconds); }
   void tone(float frequency, float ticks) override;
   void report(std::string_view) override {}
   void end() override { ended_ = true; }
@@ -81,6 +79,7 @@ class OffscreenBackend : public Backend, private KeyboardLoop::Events {
  private:
   // The simulated time moves in steps of a thousandth of a tick.
   static constexpr std::int64_t steps_per_tick = 1000;
+  static constexpr double shortest_pause = 1.0 / (ticks_per_second * steps_per_tick);
   // KeyboardLoop::Events: the simulated time in steps; a wait moves it on to the deadline or to
   // the next key's arrival, and a pause to midnight at the latest.
   Moment now() override { return elapsed_; }
@@ -104,7 +103,6 @@ class OffscreenBackend : public Backend, private KeyboardLoop::Events {
   std::int64_t elapsed_ = 0;
   std::vector<RecordedTone> tones_;
   bool ended_ = false;
-  KeyboardLoop keyboard_{*this, 1.0 / (ticks_per_second * steps_per_tick)};
 };
 
 // The offscreen backend with the console on it, as the tests and tools use them.

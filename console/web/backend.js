@@ -14,10 +14,8 @@
 //           since midnight), time (performance.now() in seconds), sounded (whether it was heard)}
 //   report  the last error report
 //   text    the text on the screen as the program last showed it: 25 rows of 80 characters
-//   program the step of the program: {step ("questions", "drawing", "signal" or "choice"), demo,
-//           offersNext (N is accepted at its choice), words (what its picture is), lineDensity
-//           (NaN where not asked), dotDensity, angle (the values of the picture; NaN at the
-//           questions)}, or null before the first
+//   program the step of the program, or null before the first: the program's start sets it
+//           (web/start.js)
 //   startSound()  makes the sound ready, as the first key the user presses does (call it only
 //                 from the user's own gesture)
 //   hush()     silences the tone that sounds, if one does
@@ -229,23 +227,6 @@ mergeInto(LibraryManager.library, {
     const c = Module["meshConsole"];
     c.report = UTF8ToString(report);
     console.error(UTF8ToString(name) + ": " + c.report);
-  },
-
-  // The page's drawing time, Module.meshDrawTime: each picture spread over so many seconds.
-  js_draw_time: function() {
-    return Number(Module["meshDrawTime"]) || 0;
-  },
-
-  // The page's "finish now" for the picture being drawn slowly, Module.meshFinishNow.
-  js_finish_now: function() {
-    return Module["meshFinishNow"] ? 1 : 0;
-  },
-
-  js_program_step: function(step, demo, offersNext, words, lineDensity, dotDensity, angle) {
-    const c = Module["meshConsole"];
-    c.program = {step: UTF8ToString(step), demo, offersNext: !!offersNext, words: UTF8ToString(words),
-                 lineDensity, dotDensity, angle};
-    c.setState(c.state);
   },
 
   // The text rows, each ended by a line break.

@@ -48,7 +48,7 @@ const char* state_name(KeyboardLoop::Wait why) {
 }  // namespace
 
 WebBackend::WebBackend(const ScreenMode& mode, std::string name)
-    : name_(std::move(name)), presenter_(mode, *this, Presenter::PixelOrder::rgba_bytes), keyboard_(*this, 0.001) {
+    : KeyboardBackend(0.001), name_(std::move(name)), presenter_(mode, *this, Presenter::PixelOrder::rgba_bytes) {
   js_attach(name_.c_str(), web::key_names().c_str());
 }
 

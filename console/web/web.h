@@ -14,12 +14,12 @@
 #include <string_view>
 
 #include "console/backend.h"
-#include "console/keyboard_loop.h"
+#include "console/keyboard_backend.h"
 #include "console/presenter.h"
 
 namespace mesh {
 
-class WebBackend final : public Backend, private KeyboardLoop::Events, private Presenter::Surface {
+class WebBackend final : public KeyboardBackend, private Presenter::Surface {
  public:
   // Draws on `Module.canvas`, the page's canvas, and takes the keys the page hands it from now
   // on; `name` is the program's name, which starts its reports in the browser's console.
@@ -34,9 +34,6 @@ class WebBackend final : public Backend, private KeyboardLoop::Events, private P
     screen_ = &screen;
     cursor_ = cursor;
   }
-  // Every wait suspends the program in the browser (see wait below).
-  std::optional<Key> next_key(std::optional<float> timeout_seconds) override { return keyboard_.next_key(timeout_seconds); }
-  void pause(float seconds) override { keyboard_.pause(seconds); }
   float clock() override;
   double elapsed() override;
   void tone(float frequency, float ticks) override;
@@ -70,7 +67,6 @@ class WebBackend final : public Backend, private KeyboardLoop::Events, private P
   Cursor cursor_;
   std::string shared_text_;  // the text rows the page has, one line each
   Presenter presenter_;
-  KeyboardLoop keyboard_;
 };
 
 }  // namespace mesh

@@ -12,10 +12,6 @@ namespace mesh {
 
 using std::chrono::steady_clock;
 
-namespace {
-constexpr auto refresh_interval = std::chrono::milliseconds(25);  // 40 times a second while drawing
-}  // namespace
-
 // While a picture is drawn the console shows the screen every few hundred pixels: the window is
 // brought up to date every refresh interval, or less often where that takes long (a large full
 // screen), so that it never takes more than a fifth of the time; keys and a closed window are
@@ -114,7 +110,7 @@ void WindowBackend::present() {
   redraw_all_ = false;
   draw_frame();
   SDL_RenderPresent(renderer_);
-  refresh_ = std::max<steady_clock::duration>(refresh_interval, 5 * (steady_clock::now() - start));
+  refresh_ = std::max<steady_clock::duration>(shortest_refresh, 5 * (steady_clock::now() - start));
 }
 
 void WindowBackend::draw_frame() {

@@ -68,11 +68,7 @@ void say_sdl_message(void*, int, SDL_LogPriority priority, const char* message) 
 }  // namespace
 
 WindowBackend::WindowBackend(const ScreenMode& mode, WindowOptions options)
-    : title_(std::move(options.title)),
-      mode_(mode),
-      speaker_(title_),
-      presenter_(mode, *this),
-      keyboard_(*this, 0.001) {
+    : KeyboardBackend(0.001), title_(std::move(options.title)), mode_(mode), speaker_(title_), presenter_(mode, *this) {
   if (window_open) throw std::logic_error("only one window can be open at a time");
   signals_ = std::make_unique<window::SignalWatch>();
   x11::take_errors(title_);
@@ -101,7 +97,7 @@ void WindowBackend::fail(const std::string& reason) {
 // Without a choice of driver, only the desktop's own: SDL would otherwise fall back on drivers
 // that show nothing, which are for tests.
 void WindowBackend::choose_driver() {
-  SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");  // the signal watch takes SIGINT and SIGTERM
+  SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");  // the signal watch takes SIGINT, SIGTERM and SIGHUP
   SDL_LogSetOutputFunction(say_sdl_message, nullptr);
   SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
   SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");

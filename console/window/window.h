@@ -2,7 +2,8 @@
 // The window backend (SDL2): the screen shown in a window at the 4:3 shape of the period
 // monitor, the keyboard with its buffer of 15 keys, the speaker as a square wave, the clock of
 // the day. Every wait blocks on the window's events with a timeout; closing the window or a
-// SIGINT or SIGTERM stops the program from whatever it waits for, and from a picture being drawn.
+// SIGINT, SIGTERM or SIGHUP stops the program from whatever it waits for, and from a picture
+// being drawn.
 #include <chrono>
 #include <cstdint>
 #include <memory>
@@ -13,7 +14,7 @@
 
 #include "console/backend.h"
 #include "console/display_scale.h"
-#include "console/keyboard_loop.h"
+#include "console/keyboard_backend.h"
 #include "console/presenter.h"
 #include "console/window/speaker.h"
 
@@ -49,7 +50,7 @@ struct WindowOptions {
   bool needs_whole_mode = false;
 };
 
-class WindowBackend final : public Backend, private KeyboardLoop::Events, private Presenter::Surface {
+class WindowBackend final : public KeyboardBackend, private Presenter::Surface {
  public:
   // Opens the window for a screen of the given mode. Throws ConsoleStop{exit_status::error_stop,
   // reason} when there is no display or it cannot show the mode. One window at a time.
@@ -59,10 +60,8 @@ class WindowBackend final : public Backend, private KeyboardLoop::Events, privat
   WindowBackend& operator=(const WindowBackend&) = delete;
 
   void show(const Screen& screen, Cursor cursor) override;
-  std::optional<Key> next_key(std::optional<float> timeout_seconds) override { return keyboard_.next_key(timeout_seconds); }
   float clock() override;
   double elapsed() override;
-  void pause(float seconds) override { keyboard_.pause(seconds); }
   void tone(float frequency, float ticks) override { speaker_.tone(frequency, ticks); }
   // The report goes to stderr as well, and the window stays until a key is pressed or the
   // window is closed.
@@ -152,9 +151,10 @@ class WindowBackend final : public Backend, private KeyboardLoop::Events, privat
   bool covering_ = false;  // the full screen is a frameless window that covers the display
   std::chrono::steady_clock::time_point started_ = std::chrono::steady_clock::now();
   std::chrono::steady_clock::time_point last_present_{};
-  std::chrono::steady_clock::duration refresh_ = std::chrono::milliseconds(25);
+  // The refresh interval: 40 times a second while drawing, less often where a frame takes long.
+  static constexpr std::chrono::milliseconds shortest_refresh{25};
+  std::chrono::steady_clock::duration refresh_ = shortest_refresh;
 
-  KeyboardLoop keyboard_;
   bool closed_ = false;
   bool waiting_for_report_key_ = false;
 };

@@ -6,9 +6,9 @@
 #include <string_view>
 #include <system_error>
 
-namespace mesh::variants {
+#include "program/run.h"  // longest_draw_time
 
-inline constexpr double longest_draw_time = 3600;  // seconds
+namespace mesh {
 
 // Figures with at most one decimal point among them ("5", "2.5", ".5", "5."), from 0 to
 // longest_draw_time; nothing else: no blank, no sign (not even "-0"), no exponent, no hexadecimal
@@ -32,4 +32,4 @@ inline std::optional<float> parse_draw_time(std::string_view text) {
   return static_cast<float>(seconds);
 }
 
-}  // namespace mesh::variants
+}  // namespace mesh
