@@ -308,7 +308,8 @@
     const values = [];
     if (p.asksLineDensity) values.push(`line density ${shortest(d.lineDensity)}`);
     values.push(`dot density ${shortest(d.dotDensity)}`, `angle ${shortest(d.angle)} degrees`);
-    let words = `${state.program}, demonstration ${state.demo} of 12, ${p.words}; ${values.join(', ')}`;
+    const count = explore.module.meshExplore.demonstrations.length;
+    let words = `${state.program}, demonstration ${state.demo} of ${count}, ${p.words}; ${values.join(', ')}`;
     if (state.hidden && explore.module.meshExplore.shown) words += `; ${hiddenCount.textContent}`;
     if (state.order) words += `; ${dotText.textContent}`;
     return words;
@@ -430,7 +431,8 @@
     const d = drawn();
     if (!d || event.button !== 0) return;
     canvas.setPointerCapture(event.pointerId);
-    drag = {id: event.pointerId, x: event.clientX, angle: d.angle};
+    // (The width is read once: read at each move it would have the browser lay the page out first.)
+    drag = {id: event.pointerId, x: event.clientX, angle: d.angle, width: canvas.getBoundingClientRect().width || 1};
     event.preventDefault();
   });
   // Whole degrees, round and round: 1 to 360.
@@ -441,8 +443,7 @@
   }
   canvas.addEventListener('pointermove', (event) => {
     if (!drag || event.pointerId !== drag.id) return;
-    const width = canvas.getBoundingClientRect().width || 1;
-    turnTo(drag.angle + (event.clientX - drag.x) * 360 / width, event);
+    turnTo(drag.angle + (event.clientX - drag.x) * 360 / drag.width, event);
   });
   const endDrag = (event) => {
     if (!drag || event.pointerId !== drag.id) return;
@@ -595,11 +596,16 @@
   new ResizeObserver(() => { if (explore.opened) fit(); }).observe(area);
   mesh.on('fit', () => { if (explore.opened) fit(); });  // also a new device pixel ratio
 
-  explore.open = async (on) => {
+  // Explore in the screen's place, or the program's screen again.
+  function showView(on) {
     explore.opened = on;
     section.hidden = !on;
     body.classList.toggle('exploring', on);
     toggle.setAttribute('aria-pressed', String(on));
+  }
+
+  explore.open = async (on) => {
+    showView(on);
     if (!on) {
       stopPlaying();
       clearTimeout(settleTimer);
@@ -635,12 +641,6 @@
     const program = mesh.program;
     if (mesh.asked !== null && mesh.asked !== program)
       problems.push(`program=${mesh.asked} is not one of ${programs.join(', ')}`);
-    let demo = 1;
-    if (params.has('demo')) {
-      const text = params.get('demo');
-      if (/^\s*\d{1,2}\s*$/.test(text) && Number(text) >= 1 && Number(text) <= 12) demo = Number(text);
-      else problems.push(`demo=${text} is not a demonstration, 1 to 12`);
-    }
     const typed = {};
     for (const key of ['l', 'D', 'angle']) {
       if (!params.has(key)) continue;
@@ -649,12 +649,16 @@
       else typed[key] = text;
     }
     state.program = program;
-    state.demo = demo;
-    explore.opened = true;
-    section.hidden = false;
-    body.classList.add('exploring');
-    toggle.setAttribute('aria-pressed', 'true');
+    showView(true);
     const ok = await setProgram(program, typed);
+    // The demonstration, once the program says how many it has.
+    const count = ok ? explore.module.meshExplore.demonstrations.length : 0;
+    const demo = params.has('demo') ? params.get('demo').trim() : '1';
+    if (ok && /^\d+$/.test(demo) && Number(demo) >= 1 && Number(demo) <= count) {
+      if (Number(demo) !== state.demo) setDemonstration(Number(demo), typed);
+    } else if (ok) {
+      problems.push(`demo=${params.get('demo')} is not a demonstration, 1 to ${count}`);
+    }
     for (const key of ok ? draw() : []) {
       problems.push(`${key}=${params.get(key)} is beyond the single-precision range, where the program stops ` +
                     'with its report "Overflow"');
