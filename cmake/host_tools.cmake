@@ -41,12 +41,27 @@ endif()
 include(ExternalProject)
 set(host ${PROJECT_BINARY_DIR}/host-tools)
 if(EMSCRIPTEN)
-  ExternalProject_Add(mesh_host_tools SOURCE_DIR ${PROJECT_SOURCE_DIR}/generators/host BINARY_DIR ${host}
+  set(host_source ${PROJECT_SOURCE_DIR}/generators/host)
+else()
+  set(host_source ${PROJECT_SOURCE_DIR})
+endif()
+# A build directory made before the host tools' project moved keeps a cache that names the old
+# source folder, which CMake refuses to configure again: start that inner build afresh.
+if(EXISTS ${host}/CMakeCache.txt)
+  file(STRINGS ${host}/CMakeCache.txt cached_source REGEX "^CMAKE_HOME_DIRECTORY:INTERNAL=")
+  string(REPLACE "CMAKE_HOME_DIRECTORY:INTERNAL=" "" cached_source "${cached_source}")
+  if(NOT cached_source STREQUAL host_source)
+    message(STATUS "The host tools were configured from ${cached_source}: building them afresh")
+    file(REMOVE_RECURSE ${host} ${CMAKE_CURRENT_BINARY_DIR}/mesh_host_tools-prefix)
+  endif()
+endif()
+if(EMSCRIPTEN)
+  ExternalProject_Add(mesh_host_tools SOURCE_DIR ${host_source} BINARY_DIR ${host}
                       CMAKE_ARGS -DCMAKE_BUILD_TYPE=Release -DMESH_WERROR=${MESH_WERROR}
                       BUILD_ALWAYS ON INSTALL_COMMAND "" BUILD_BYPRODUCTS ${host}/font_compiler)
   set(mesh_font_compiler ${host}/font_compiler)
 else()
-  ExternalProject_Add(mesh_host_tools SOURCE_DIR ${PROJECT_SOURCE_DIR} BINARY_DIR ${host}
+  ExternalProject_Add(mesh_host_tools SOURCE_DIR ${host_source} BINARY_DIR ${host}
                       CMAKE_ARGS -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF -DMESH_WERROR=${MESH_WERROR}
                       BUILD_COMMAND ${CMAKE_COMMAND} --build ${host} --target font_compiler mesh_icon
                       BUILD_ALWAYS ON INSTALL_COMMAND ""

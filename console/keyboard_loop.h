@@ -52,7 +52,8 @@ class KeyboardLoop {
   // Backend::next_key: the next key in the buffer, waiting at most `timeout_seconds` (a day at
   // most) for one; 0, a negative time or not a number only looks, none waits without end.
   std::optional<Key> next_key(std::optional<float> timeout_seconds);
-  // Backend::pause: waits so many seconds (from the shortest pause to a day).
+  // Backend::pause: waits so many seconds (from the shortest pause to a day; a time that is no
+  // finite number waits the shortest pause).
   void pause(float seconds);
   // Waits for a key pressed from now on, or until no key can come.
   void wait_after_report();

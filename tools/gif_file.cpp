@@ -53,8 +53,7 @@ void GifAnimation::fail(int error) {
 void GifAnimation::add(const Screen& screen, double seconds) {
   if (failure_) return;
   if (has_pending_) {
-    const int until = static_cast<int>(std::lround(seconds * 100));
-    const int stands = until - written_centiseconds_;
+    const std::int64_t stands = std::llround(seconds * 100) - written_centiseconds_;
     if (stands < 2) {  // too soon after the frame before: this one replaces it
       pending_ = screen.pixels();
       return;
@@ -67,7 +66,7 @@ void GifAnimation::add(const Screen& screen, double seconds) {
 
 std::optional<std::string> GifAnimation::finish(double hold_seconds) {
   if (failure_) return std::nullopt;
-  if (has_pending_) write_frame(pending_, std::max(2, static_cast<int>(std::lround(hold_seconds * 100))));
+  if (has_pending_) write_frame(pending_, std::max<std::int64_t>(2, std::llround(hold_seconds * 100)));
   int error = 0;
   if (EGifCloseFile(gif_, &error) != GIF_OK) fail(error);
   gif_ = nullptr;
@@ -75,7 +74,20 @@ std::optional<std::string> GifAnimation::finish(double hold_seconds) {
   return std::move(bytes_);
 }
 
-void GifAnimation::write_frame(const std::vector<std::uint8_t>& pixels, int centiseconds) {
+void GifAnimation::write_frame(const std::vector<std::uint8_t>& pixels, std::int64_t centiseconds) {
+  constexpr std::int64_t longest = 0xFFFF;  // a frame's delay is 16 bits of hundredths
+  written_centiseconds_ += centiseconds;
+  // The frame, then as many frames as its time needs that change nothing; none shorter than 2
+  // hundredths, which viewers would show for a tenth.
+  while (!failure_ && centiseconds > 0) {
+    std::int64_t part = std::min(centiseconds, longest);
+    if (centiseconds - part == 1) --part;
+    write_image(pixels, static_cast<int>(part));
+    centiseconds -= part;
+  }
+}
+
+void GifAnimation::write_image(const std::vector<std::uint8_t>& pixels, int centiseconds) {
   // The rectangle in which this frame differs from the picture so far; at least one pixel, so
   // that even a frame that changes nothing holds its time.
   int left = width_, right = -1, top = height_, bottom = -1;
@@ -107,7 +119,6 @@ void GifAnimation::write_frame(const std::vector<std::uint8_t>& pixels, int cent
     ok = EGifPutLine(gif_, const_cast<GifPixelType*>(&pixels[at]), width) == GIF_OK;
   }
   if (!ok) fail(gif_->Error);
-  written_centiseconds_ += centiseconds;
 }
 
 }  // namespace mesh

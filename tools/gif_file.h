@@ -2,7 +2,8 @@
 // The drawing of a picture as an animated GIF, made in memory: the screen frame by frame, in the
 // screen's own palette, each frame after the first only the rectangle that changed since the one
 // before. The animation plays in a loop; each frame stands for its own time, the last one for a
-// hold.
+// hold. A frame stands at most 655.35 s in a GIF: a longer stand is written as that frame and
+// after it frames that change nothing, so that the animation lasts as long as the screens did.
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -34,7 +35,8 @@ class GifAnimation {
   const std::optional<std::string>& failed() const { return failure_; }
 
  private:
-  void write_frame(const std::vector<std::uint8_t>& pixels, int centiseconds);
+  void write_frame(const std::vector<std::uint8_t>& pixels, std::int64_t centiseconds);
+  void write_image(const std::vector<std::uint8_t>& pixels, int centiseconds);
   void fail(int error);
   static int take(GifFileType* gif, const unsigned char* bytes, int length);
 
@@ -44,7 +46,7 @@ class GifAnimation {
   std::vector<std::uint8_t> written_;  // the picture as the frames so far leave it
   std::vector<std::uint8_t> pending_;  // the frame still waiting for its time
   bool has_pending_ = false;
-  int written_centiseconds_ = 0;  // the time the written frames stand for, together
+  std::int64_t written_centiseconds_ = 0;  // the time the written frames stand for, together
   std::optional<std::string> failure_;
 };
 

@@ -37,6 +37,48 @@ std::string three_digits(int n) {
   return b.data();
 }
 
+// What stands where a directory of the path should be, in words: a file or a symbolic link to
+// nothing, which the system reports only as "File exists" or "Not a directory"; nothing if every
+// part of the path that is there is a directory.
+std::optional<std::string> not_a_directory(const std::filesystem::path& dir) {
+  namespace fs = std::filesystem;
+  const auto kind = [](fs::file_type type) -> std::string {
+    switch (type) {
+      case fs::file_type::regular: return "a file";
+      case fs::file_type::fifo: return "a named pipe";
+      case fs::file_type::socket: return "a socket";
+      case fs::file_type::character: return "a character device";
+      case fs::file_type::block: return "a block device";
+      default: return "something else";
+    }
+  };
+  const auto named = [&](const fs::path& part) {
+    return (part / "").lexically_normal() == (dir / "").lexically_normal() ? std::string("it") : part.string();
+  };
+  fs::path part;
+  for (const fs::path& name : dir) {
+    if (name.empty()) break;  // the end of "out/"
+    part /= name;
+    std::error_code ec;
+    const fs::file_status itself = fs::symlink_status(part, ec);
+    if (ec || !fs::exists(itself)) return std::nullopt;  // not there: the rest can be made
+    const fs::file_status target = fs::status(part, ec);
+    if (fs::is_symlink(itself)) {
+      std::error_code unread;
+      fs::path to = fs::read_symlink(part, unread);
+      if (to.is_relative()) to = part.parent_path() / to;
+      if (target.type() == fs::file_type::not_found)
+        return named(part) + " is a symbolic link to " + to.string() + ", which does not exist";
+      if (ec) return std::nullopt;  // a loop of links: the system's reason says so
+      if (!fs::is_directory(target))
+        return named(part) + " is a symbolic link to " + kind(target.type()) + ", not to a directory";
+    } else if (!fs::is_directory(itself)) {
+      return named(part) + " is " + kind(itself.type()) + ", not a directory";
+    }
+  }
+  return std::nullopt;
+}
+
 // The offscreen backend, handing each screen shown while a picture is drawn to the animation, and
 // stopping the run at its next step once a stop signal has come.
 class Filming final : public OffscreenBackend {
@@ -75,7 +117,7 @@ class Recorder : public RunObserver {
     ++run_;
     demo_ = demo;
     phase_ = Phase::entry;
-    tones_before_ = backend_.tones().size();
+    tones_before_ = backend_.tone_count();
   }
   void parameters_entered(int /*demo*/, const SurfaceParameters& p) override {
     parameters_ = p;
@@ -103,7 +145,7 @@ class Recorder : public RunObserver {
     out_ << three_digits(run_) << " demo=" << two_digits(demo_)
          << " l=" << (parameters_.line_density_asked ? number_text(parameters_.line_density) : "-")
          << " D=" << number_text(parameters_.dot_density) << " angle=" << number_text(parameters_.angle_degrees)
-         << " tones=" << backend_.tones().size() - tones_before_ << '\n'
+         << " tones=" << backend_.tone_count() - tones_before_ << '\n'
          << std::flush;
     // A report that nobody can read is no success: a full disk, or a pipe whose reader is gone.
     stop_if_signalled();
@@ -195,7 +237,8 @@ int take_shots(const ShotRequest& request, std::ostream& out, std::ostream& err)
   std::error_code ec;
   std::filesystem::create_directories(request.out_dir, ec);
   if (ec) {
-    err << "meshshot: cannot create " << request.out_dir.string() << ": " << ec.message() << '\n';
+    err << "meshshot: cannot create " << request.out_dir.string() << ": "
+        << not_a_directory(request.out_dir).value_or(ec.message()) << '\n';
     return exit_status::error_stop;
   }
   KeyList no_keys({});

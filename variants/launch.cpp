@@ -4,6 +4,7 @@
 #include <exception>
 #include <iostream>
 #include <memory>
+#include <new>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -65,6 +66,12 @@ int launch(const Variant& variant, int argc, char** argv) {
   } catch (const ConsoleStop& stop) {
     say(name, stop.report);
     return stop.status;
+  } catch (const std::bad_alloc&) {
+    say(name, "cannot open a window: out of memory");
+    return exit_status::error_stop;
+  } catch (const std::exception& e) {  // a thread that cannot be made (a limit on processes or memory)
+    say(name, std::string("cannot open a window: ") + e.what());
+    return exit_status::error_stop;
   }
 
   try {
@@ -74,8 +81,11 @@ int launch(const Variant& variant, int argc, char** argv) {
     return exit_status::exited;
   } catch (const ConsoleStop& stop) {
     // A closed window needs no word; an error report is on stderr already.
-    if (stop.status >= exit_status::signal_base) say(name, stop.report);
+    if (stop.status >= exit_status::signal_base) mesh::window::say_stopped(name, stop.report);
     return stop.status;
+  } catch (const std::bad_alloc&) {
+    say(name, "stopped: out of memory");
+    return exit_status::error_stop;
   } catch (const std::exception& e) {
     say(name, std::string("stopped by an internal error: ") + e.what());
     return exit_status::error_stop;

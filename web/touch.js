@@ -5,7 +5,9 @@
 // typed key goes, mesh.type: into the program's keyboard buffer of 15 keys, echoed and edited by
 // the program as it would be from the keyboard.
 //   mesh.typeText(text, gesture)  types a text key by key (a line break is Enter; characters the
-//                                 PC keyboard has not are left out); how many keys were taken
+//                                 PC keyboard has not are left out), until the keyboard buffer
+//                                 is full: the rest would be lost, and a paste of any size costs
+//                                 only what is kept; how many keys were taken
 //   mesh.touchKeys                {shown, mode, show(on)}: the keys on the page and what they
 //                                 are for ("loading", "question", "drawing", "signal", "choice",
 //                                 "report", "ended")
@@ -41,7 +43,11 @@
       } else if (character >= ' ' && character <= '~') {
         key = character;
       }
-      if (key !== null && mesh.type(key, gesture)) ++taken;
+      if (key === null) continue;
+      if (!mesh.type(key, gesture)) break;
+      ++taken;
+      const c = mesh.console();
+      if (c && c.full()) break;
     }
     return taken;
   };

@@ -55,7 +55,10 @@ bool OffscreenBackend::wait(std::optional<Moment> until, KeyboardLoop::Wait why)
   return until && elapsed_ >= *until;
 }
 
-void OffscreenBackend::tone(float frequency, float ticks) { tones_.push_back({clock(), frequency, ticks}); }
+void OffscreenBackend::tone(float frequency, float ticks) {
+  ++tone_count_;
+  if (keeping_tones_) tones_.push_back({clock(), frequency, ticks});
+}
 
 void OffscreenBackend::run_out() const { throw ConsoleStop{exit_status::keys_ran_out, "the keys ran out"}; }
 

@@ -68,6 +68,10 @@ class OffscreenBackend : public KeyboardBackend {
   void report(std::string_view) override {}
   void end() override { ended_ = true; }
 
+  // Every tone is counted, but kept only once keep_tones() has been called, as a test does to look
+  // at them: a run beeps for as long as its keys wait, and a long wait must not cost memory.
+  void keep_tones() { keeping_tones_ = true; }
+  std::size_t tone_count() const { return tone_count_; }
   const std::vector<RecordedTone>& tones() const { return tones_; }
   bool ended() const { return ended_; }
   // The simulated time since the start, in whole ticks.
@@ -101,6 +105,8 @@ class OffscreenBackend : public KeyboardBackend {
   bool read_ahead_ = false;            // coming_ holds what the source gave last (a key or its end)
   std::int64_t start_;                 // in steps since midnight, on a tick
   std::int64_t elapsed_ = 0;
+  std::size_t tone_count_ = 0;
+  bool keeping_tones_ = false;
   std::vector<RecordedTone> tones_;
   bool ended_ = false;
 };

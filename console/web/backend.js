@@ -7,8 +7,10 @@
 //           "pause" (a deadline; keys are kept for later), "report" (a key after an error
 //           report), "ended" (the run is over)
 //   waits   how many waits have begun
-//   keys    the names of the keys heard and not yet taken into the keyboard buffer
-//   heard   how many key presses the program has been given in all
+//   keys    the names of the keys heard and not yet taken into the keyboard buffer: as many as
+//           the buffer holds at most, since those beyond could only be lost there
+//   heard   how many key presses the program has been given in all, those lost too
+//   full()  whether a key pressed now is lost: as many keys wait as the buffer holds
 //   cursor  the text cursor the canvas shows: {visible, row, column}
 //   tones   every tone asked for: {frequency, ticks, seconds, clock (the program's clock, seconds
 //           since midnight), time (performance.now() in seconds), sounded (whether it was heard)}
@@ -22,7 +24,8 @@
 //   firstKeyWait  performance.now() when the program first waited for a key (the first prompt)
 //   takes(key)    whether the program takes a key of that name (KeyboardEvent.key) now
 //   press(key, gesture)  hands the program a key it takes; `gesture`: the user pressed it, so
-//                 the page may start its sound
+//                 the page may start its sound. Whether the key is kept (not lost to a full
+//                 buffer).
 //   resized()  the page calls it when the canvas has a new size on the page
 //   onchange   called with the console whenever its state changes: Module.onConsoleChange, if
 //              the page gives one
@@ -38,7 +41,7 @@
 // the program's clock keeps its period.
 
 mergeInto(LibraryManager.library, {
-  js_attach: function(name, keyNames) {
+  js_attach: function(name, keyNames, bufferKeys) {
     const canvas = Module["canvas"];
     const named = new Set(UTF8ToString(keyNames).split(" ").filter((n) => n));
     const c = {
@@ -109,6 +112,7 @@ mergeInto(LibraryManager.library, {
     };
     c.resized = () => c.wake(2);
     c.takes = (key) => c.attached && (key.length === 1 ? key >= " " && key <= "~" : named.has(key));
+    c.full = () => c.keys.length >= bufferKeys;
     c.startSound = () => {
       if (Module["meshAudio"] || typeof AudioContext === "undefined") return;
       Module["meshAudio"] = new AudioContext();
@@ -123,11 +127,13 @@ mergeInto(LibraryManager.library, {
       Module["meshAudio"].suspend();
     };
     c.press = (key, gesture) => {
-      if (!c.takes(key)) return;
+      if (!c.takes(key)) return false;
       if (gesture) c.startSound();
-      c.keys.push(key);
       ++c.heard;
+      if (c.full()) return false;
+      c.keys.push(key);
       if (c.pending && c.pending.keys) c.wake(1);
+      return true;
     };
     Module["meshConsole"] = c;
   },

@@ -11,7 +11,7 @@
 
 // The page's side of the backend, `Module.meshConsole`, is backend.js, linked with --js-library.
 extern "C" {
-void js_attach(const char* name, const char* key_names);
+void js_attach(const char* name, const char* key_names, int buffer_keys);
 void js_detach();
 int js_take_key(char* out, int size);  // the next key name heard; its length, or -1 when none is left
 double js_seconds_since_midnight();
@@ -49,7 +49,7 @@ const char* state_name(KeyboardLoop::Wait why) {
 
 WebBackend::WebBackend(const ScreenMode& mode, std::string name)
     : KeyboardBackend(0.001), name_(std::move(name)), presenter_(mode, *this, Presenter::PixelOrder::rgba_bytes) {
-  js_attach(name_.c_str(), web::key_names().c_str());
+  js_attach(name_.c_str(), web::key_names().c_str(), static_cast<int>(KeyboardLoop::buffer_keys));
 }
 
 WebBackend::~WebBackend() { js_detach(); }

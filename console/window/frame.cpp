@@ -1,5 +1,5 @@
-// The window's picture: the screen as the presenter scales it, in a texture that each frame
-// copies into the window, with the text cursor over it; and the full screen.
+// The window's picture: the screen as the presenter scales it, in the painter that each frame
+// puts into the window, with the text cursor over it; and the full screen.
 #include <SDL.h>
 
 #include <algorithm>
@@ -59,38 +59,28 @@ bool WindowBackend::fullscreen() const {
   return window_ != nullptr && (covering_ || (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN) != 0);
 }
 
-// The texture holds the screen scaled to the picture rectangle of the output (at most the
-// largest picture, and at most the renderer's largest texture: stretched beyond that), so that
-// drawing a frame only copies it; the presenter scales again the screen rows that changed.
+// The painter holds the screen scaled to the picture rectangle of the output (at most the
+// largest picture, and at most the painter's largest: stretched beyond that), so that drawing a
+// frame only copies it; the presenter scales again the screen rows that changed.
 bool WindowBackend::fit_to_output() {
-  int width = 0;
-  int height = 0;
-  if (SDL_GetRendererOutputSize(renderer_, &width, &height) != 0) return texture_ != nullptr;
-  int largest_width = largest_picture_width;
-  int largest_height = largest_picture_height;
-  SDL_RendererInfo info{};
-  if (SDL_GetRendererInfo(renderer_, &info) == 0 && info.max_texture_width > 0 && info.max_texture_height > 0) {
-    largest_width = std::min(largest_width, info.max_texture_width);
-    largest_height = std::min(largest_height, info.max_texture_height);
-  }
+  const auto output = painter_->output_size();
+  if (!output) return painter_->has_picture();
+  const auto [width, height] = *output;
+  const auto [largest_width, largest_height] = painter_->largest_picture(largest_picture_width, largest_picture_height);
   output_width_ = width;
   output_height_ = height;
-  if (!presenter_.fit(width, height, largest_width, largest_height) && texture_ != nullptr) return true;
-  drop_texture();
+  if (!presenter_.fit(width, height, largest_width, largest_height) && painter_->has_picture()) return true;
+  painter_->drop_picture();
   if (!presenter_.has_picture()) return false;
-  texture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGB888, SDL_TEXTUREACCESS_STREAMING,
-                               presenter_.picture_width(), presenter_.picture_height());
-  if (texture_ == nullptr) return false;
   const PictureRect placement = presenter_.placement();
   const bool stretched = placement.width != presenter_.picture_width() || placement.height != presenter_.picture_height();
-  SDL_SetTextureScaleMode(texture_, stretched ? SDL_ScaleModeLinear : SDL_ScaleModeNearest);
+  if (!painter_->make_picture(presenter_.picture_width(), presenter_.picture_height(), stretched)) return false;
   redraw_all_ = true;
   return true;
 }
 
 void WindowBackend::picture_changed(int top, int bottom, const std::uint32_t* pixels, std::size_t pitch) {
-  const SDL_Rect changed{0, top, presenter_.picture_width(), bottom - top};
-  SDL_UpdateTexture(texture_, &changed, pixels, static_cast<int>(pitch * sizeof(std::uint32_t)));
+  painter_->picture_rows(top, bottom, pixels, pitch);
 }
 
 void WindowBackend::cursor_moved(const Cursor& cursor, PictureRect bar, Rgb ink) {
@@ -104,41 +94,18 @@ void WindowBackend::cursor_moved(const Cursor& cursor, PictureRect bar, Rgb ink)
 void WindowBackend::present() {
   const auto start = steady_clock::now();
   last_present_ = start;
-  if (renderer_ == nullptr || screen_ == nullptr || !fit_to_output()) return;
+  if (painter_ == nullptr || screen_ == nullptr || !fit_to_output()) return;
   if (redraw_all_) presenter_.forget();
   if (!presenter_.present(*screen_, cursor_) && !redraw_all_) return;
   redraw_all_ = false;
-  draw_frame();
-  SDL_RenderPresent(renderer_);
+  painter_->draw(presenter_.placement(), bar(), ink_);
   refresh_ = std::max<steady_clock::duration>(shortest_refresh, 5 * (steady_clock::now() - start));
-}
-
-void WindowBackend::draw_frame() {
-  SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
-  SDL_RenderClear(renderer_);
-  const PictureRect placement = presenter_.placement();
-  const SDL_Rect where{placement.x, placement.y, placement.width, placement.height};
-  SDL_RenderCopy(renderer_, texture_, nullptr, &where);
-  if (!bar_visible_) return;
-  // The text cursor, drawn over the picture only.
-  const SDL_Rect bar{bar_.x, bar_.y, bar_.width, bar_.height};
-  SDL_SetRenderDrawColor(renderer_, ink_.r, ink_.g, ink_.b, 255);
-  SDL_RenderFillRect(renderer_, &bar);
 }
 
 DisplayImage WindowBackend::shown_image() {
   present();
-  DisplayImage image;
-  if (renderer_ == nullptr || texture_ == nullptr) return image;
-  image.width = output_width_;
-  image.height = output_height_;
-  image.pixels.assign(static_cast<std::size_t>(image.width) * static_cast<std::size_t>(image.height), 0);
-  draw_frame();  // what was presented, drawn again to be read back
-  SDL_RenderReadPixels(renderer_, nullptr, SDL_PIXELFORMAT_RGB888, image.pixels.data(),
-                       image.width * static_cast<int>(sizeof(std::uint32_t)));
-  SDL_RenderPresent(renderer_);
-  for (std::uint32_t& p : image.pixels) p &= 0x00FFFFFFu;
-  return image;
+  if (painter_ == nullptr || !painter_->has_picture()) return {};
+  return painter_->read(presenter_.placement(), bar(), ink_);
 }
 
 }  // namespace mesh

@@ -70,7 +70,7 @@ void say_sdl_message(void*, int, SDL_LogPriority priority, const char* message) 
 WindowBackend::WindowBackend(const ScreenMode& mode, WindowOptions options)
     : KeyboardBackend(0.001), title_(std::move(options.title)), mode_(mode), speaker_(title_), presenter_(mode, *this) {
   if (window_open) throw std::logic_error("only one window can be open at a time");
-  signals_ = std::make_unique<window::SignalWatch>();
+  signals_ = std::make_unique<window::SignalWatch>(title_);
   x11::take_errors(title_);
   choose_driver();
   if (SDL_Init(SDL_INIT_VIDEO) != 0) {
@@ -82,8 +82,8 @@ WindowBackend::WindowBackend(const ScreenMode& mode, WindowOptions options)
   open_hidden_window();
   check_display_shows(options.needs_whole_mode);
   if (options.icon != nullptr) set_icon(*options.icon);
-  x11::watch(window_);
-  make_renderer();
+  make_painter();
+  x11::watch(window_);  // the window as it stands now: a renderer may have made it again
   SDL_ShowWindow(window_);
   SDL_StartTextInput();
   window_open = true;
@@ -119,9 +119,16 @@ void WindowBackend::choose_driver() {
 
 void WindowBackend::open_hidden_window() {
   const auto [room_w, room_h] = usable_room();
-  const auto [width, height] = window::default_window_size(room_w, room_h);
-  window_ = SDL_CreateWindow(title_.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height,
-                             SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI | SDL_WINDOW_HIDDEN);
+  const std::pair<int, int> size = window::default_window_size(room_w, room_h);
+  const auto create = [&] {
+    return SDL_CreateWindow(title_.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, size.first, size.second,
+                            SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI | SDL_WINDOW_HIDDEN);
+  };
+  window_ = create();
+  if (window_ != nullptr && x11::wants_screen_visual(window_)) {
+    SDL_DestroyWindow(window_);
+    window_ = create();
+  }
   if (window_ == nullptr) fail(std::string("cannot open a window: ") + SDL_GetError());
   SDL_SetWindowMinimumSize(window_, 160, 120);
 }
@@ -151,14 +158,18 @@ void WindowBackend::set_icon(const WindowIcon& icon) {
   SDL_FreeSurface(surface);
 }
 
-// The backend scales the screen itself, so the renderer only copies the picture into the
-// window. The plain software renderer starts in a few milliseconds, where a GPU context can take
-// a tenth of a second; the others are there for a desktop without it.
-void WindowBackend::make_renderer() {
-  renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
-  if (renderer_ == nullptr) renderer_ = SDL_CreateRenderer(window_, -1, 0);
-  if (renderer_ == nullptr)
-    fail("cannot draw in a window on the display, which shows " + shows_ + " (" + SDL_GetError() + ")");
+// The backend scales the screen itself, so the painter only copies the picture into the
+// window. SDL's plain software renderer starts in a few milliseconds, where a GPU context can
+// take a tenth of a second; on an X11 display whose colours it cannot draw in (indexed colour,
+// where it draws all black, and 30-bit colour, which it refuses), Xlib puts the picture into the
+// window instead; SDL's other renderers are there for a desktop that has neither.
+void WindowBackend::make_painter() {
+  std::string failure;
+  if (x11::indexed_colour(window_)) painter_ = x11::image_painter(window_, mode_);
+  if (painter_ == nullptr) painter_ = window::renderer_painter(window_, SDL_RENDERER_SOFTWARE, failure);
+  if (painter_ == nullptr) painter_ = x11::image_painter(window_, mode_);
+  if (painter_ == nullptr) painter_ = window::renderer_painter(window_, 0, failure);
+  if (painter_ == nullptr) fail("cannot draw in a window on the display, which shows " + shows_ + " (" + failure + ")");
 }
 
 WindowBackend::~WindowBackend() { close_display(); }
@@ -200,16 +211,9 @@ double WindowBackend::elapsed() { return std::chrono::duration<double>(steady_cl
 
 // Takes the window off the screen; SDL stays open until the backend goes.
 void WindowBackend::destroy_window() {
-  drop_texture();
-  if (renderer_ != nullptr) SDL_DestroyRenderer(renderer_);
+  painter_.reset();
   if (window_ != nullptr) SDL_DestroyWindow(window_);
-  renderer_ = nullptr;
   window_ = nullptr;
-}
-
-void WindowBackend::drop_texture() {
-  if (texture_ != nullptr) SDL_DestroyTexture(texture_);
-  texture_ = nullptr;
 }
 
 void WindowBackend::end() {
@@ -295,7 +299,7 @@ void WindowBackend::handle(const SDL_Event& event) {
       break;
     case SDL_RENDER_TARGETS_RESET:
     case SDL_RENDER_DEVICE_RESET:
-      drop_texture();
+      if (painter_ != nullptr) painter_->drop_picture();
       redraw_all_ = true;
       break;
     case SDL_SYSWMEVENT:

@@ -18,9 +18,9 @@
 #include "console/presenter.h"
 #include "console/window/speaker.h"
 
+#include "console/window/painter.h"
+
 struct SDL_Window;
-struct SDL_Renderer;
-struct SDL_Texture;
 union SDL_Event;
 
 namespace mesh {
@@ -91,11 +91,10 @@ class WindowBackend final : public KeyboardBackend, private Presenter::Surface {
   void open_hidden_window();
   void check_display_shows(bool needs_whole_mode);
   void set_icon(const WindowIcon& icon);
-  void make_renderer();
+  void make_painter();
 
   void close_display();
   void destroy_window();
-  void drop_texture();  // the texture is made again at the next present
 
   // KeyboardLoop::Events: the steady clock in its own ticks, and a wait on the window's events.
   Moment now() override;
@@ -111,7 +110,7 @@ class WindowBackend final : public KeyboardBackend, private Presenter::Surface {
   void handle_key(const SDL_Event& event);
   void stop_if_asked();
 
-  // Presenter::Surface: the texture holds the picture, and the cursor is drawn over it.
+  // Presenter::Surface: the painter holds the picture, and the cursor is drawn over it.
   void picture_changed(int top, int bottom, const std::uint32_t* pixels, std::size_t pitch) override;
   void cursor_moved(const Cursor& cursor, PictureRect bar, Rgb ink) override;
   // Brings the window up to date with the screen last shown and its text cursor.
@@ -119,8 +118,8 @@ class WindowBackend final : public KeyboardBackend, private Presenter::Surface {
   // When a drawing's next frame is due: a refresh interval after the last, or later after a
   // frame that took long.
   std::chrono::steady_clock::time_point next_frame() const { return last_present_ + refresh_; }
-  bool fit_to_output();  // whether there is a texture to show
-  void draw_frame();
+  bool fit_to_output();  // whether there is a picture to show
+  std::optional<PictureRect> bar() const { return bar_visible_ ? std::optional<PictureRect>(bar_) : std::nullopt; }
 
   std::string title_;
   ScreenMode mode_;
@@ -129,8 +128,7 @@ class WindowBackend final : public KeyboardBackend, private Presenter::Surface {
   std::string displays_;  // the displays the environment names, for the reports
   std::string shows_;     // what the display shows, for the reports
   SDL_Window* window_ = nullptr;
-  SDL_Renderer* renderer_ = nullptr;
-  SDL_Texture* texture_ = nullptr;
+  std::unique_ptr<window::Painter> painter_;
 
   // What the program last showed: its screen (the console's own, which stands as shown until
   // the next show) and the text cursor.

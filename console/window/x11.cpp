@@ -115,6 +115,40 @@ bool window_manager_does_fullscreen(SDL_Window* window) {
   return false;
 }
 
+namespace {
+
+bool is_indexed(const Visual* visual) { return visual->c_class != TrueColor && visual->c_class != DirectColor; }
+
+// The window's visual, or nullptr elsewhere than on X11.
+Visual* visual_of(SDL_Window* window) {
+  SDL_SysWMinfo info;
+  SDL_VERSION(&info.version);
+  XWindowAttributes attributes{};
+  if (window == nullptr || SDL_GetWindowWMInfo(window, &info) != SDL_TRUE || info.subsystem != SDL_SYSWM_X11 ||
+      XGetWindowAttributes(info.info.x11.display, info.info.x11.window, &attributes) == 0)
+    return nullptr;
+  return attributes.visual;
+}
+
+}  // namespace
+
+bool indexed_colour(SDL_Window* window) {
+  const Visual* visual = visual_of(window);
+  return visual != nullptr && is_indexed(visual);
+}
+
+bool wants_screen_visual(SDL_Window* window) {
+  ::Display* display = display_of(window);
+  Visual* visual = visual_of(window);
+  if (display == nullptr || visual == nullptr) return false;
+  Visual* own = DefaultVisual(display, DefaultScreen(display));
+  if (visual == own || !is_indexed(own)) return false;
+  std::array<char, 32> id{};
+  std::snprintf(id.data(), id.size(), "0x%lx", XVisualIDFromVisual(own));
+  SDL_SetHint(SDL_HINT_VIDEO_X11_WINDOW_VISUALID, id.data());
+  return true;
+}
+
 int screen_depth(SDL_Window* window) {
   ::Display* display = display_of(window);
   return display == nullptr ? 0 : DefaultDepth(display, DefaultScreen(display));
@@ -136,6 +170,8 @@ void take_errors(const std::string&) {}
 void watch(SDL_Window*) {}
 void release() {}
 bool window_manager_does_fullscreen(SDL_Window*) { return true; }
+bool indexed_colour(SDL_Window*) { return false; }
+bool wants_screen_visual(SDL_Window*) { return false; }
 int screen_depth(SDL_Window*) { return 0; }
 bool window_destroyed(const SDL_Event&) { return false; }
 bool window_gone() { return false; }

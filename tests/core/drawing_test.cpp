@@ -68,6 +68,7 @@ TEST_P(DrawingPace, TakesTheTimeAndShowsThePlotsOrder) {
   // x comes a second after the start, while the picture is drawn: it waits, and ends the signal
   // after its first period; then E.
   Filming backend(parse_key_script(std::string(c.answers) + "\\wxE"));
+  backend.keep_tones();
   Console console(c.variant->mode, backend);
   Director director(backend);
   run_program(*c.variant, console, &director, {c.seconds, c.frame_seconds, {}});
@@ -120,13 +121,14 @@ TEST(DrawingPaceFinishedNow, DrawsTheRestAtOnce) {
   EXPECT_LE(backend.frames.size(), static_cast<std::size_t>(asked) + 2) << "frames went on after finishing";
   ASSERT_FALSE(backend.frames.empty());
   EXPECT_EQ(testing_support::differing_pixels(backend.frames.back().screen, testing_support::picture(variants::mesh200, 1, 8, 64, 45)), 0u);
-  ASSERT_EQ(backend.tones().size(), 1u) << "the key typed while drawing did not end the signal";
+  ASSERT_EQ(backend.tone_count(), 1u) << "the key typed while drawing did not end the signal";
   EXPECT_TRUE(backend.ended());
 }
 
 // A picture without a dot (a negative dot density) has nothing to watch: the signal follows at once.
 TEST(DrawingPaceOfNothing, IsNotWaitedFor) {
   Filming backend(parse_key_script("\\n-1\\n\\nxE"));
+  backend.keep_tones();
   Console console(variants::mesh200.mode, backend);
   Director director(backend);
   run_program(variants::mesh200, console, &director, {10, 1.0f / 60, {}});

@@ -23,11 +23,14 @@
 #include <mpfr.h>
 
 #include "arith/extended.h"
+#include "tests/core/extended_checks.h"
 #include "tests/core/support.h"
 #include "variants/meshsolo.h"
 
 namespace mesh::plot {
 namespace {
+
+using testing_support::same_float;
 
 constexpr std::uint64_t top_bit = std::uint64_t{1} << 63;
 constexpr std::uint64_t quiet_bit = top_bit >> 1;
@@ -49,11 +52,6 @@ testing::AssertionResult same_bits(SoftExtended got, SoftExtended want) {
   return testing::AssertionFailure() << "got " << bits(got) << ", the reference gives " << bits(want);
 }
 
-testing::AssertionResult same_float(float got, float want) {
-  if (std::bit_cast<std::uint32_t>(got) == std::bit_cast<std::uint32_t>(want)) return testing::AssertionSuccess();
-  return testing::AssertionFailure() << "got " << got << " (" << std::hexfloat << got << "), the reference gives " << want
-                                     << " (" << want << ")";
-}
 
 // --- MPFR in the x87 format -------------------------------------------------------------------
 
@@ -746,66 +744,23 @@ TEST(SoftExtendedProgram, SurfacesStoreWhatLongDoubleStores) {
 }
 
 TEST(SoftExtendedProgram, ViewingAngleAsLongDouble) {
-  std::mt19937 random(2);
-  std::vector<float> angles = {0.01f, 45, 89.9f, 90, 180, 270, 359.9f, 360, 400, 1e30f, 1e38f, FLT_MAX};
-  for (int i = 0; i < 100000; ++i) {
-    angles.push_back(i % 2 ? std::uniform_real_distribution<float>(0, 360)(random)
-                           : __builtin_bit_cast(float, static_cast<std::uint32_t>(random() % 0x7f7fffff)));
-  }
-  for (float a : angles) {
-    const ViewingAngle s = prepare_angle<SoftExtended>(a), l = prepare_angle<long double>(a);
-    ASSERT_TRUE(same_float(s.theta, l.theta)) << a;
-    ASSERT_TRUE(same_float(s.sin_theta, l.sin_theta)) << a;
-    ASSERT_TRUE(same_float(s.cos_theta, l.cos_theta)) << a;
-  }
+  for (const float a : testing_support::viewing_angles_to_try(2, 100000))
+    ASSERT_TRUE((testing_support::same_viewing_angle<SoftExtended, long double>(a)));
 }
 
 // meshsolo drawn with SoftExtended: the same pixels as with long double.
-struct Answers {
-  int demo;
-  float line, dot, angle;  // as typed; 0 takes the default
-};
-
-void PrintTo(const Answers& a, std::ostream* os) {
-  *os << "demo " << a.demo << " answers " << a.line << ", " << a.dot << ", " << a.angle;
-}
-
-class SoftExtendedPictures : public testing::TestWithParam<Answers> {};
+class SoftExtendedPictures : public testing::TestWithParam<testing_support::PictureAnswers> {};
 
 TEST_P(SoftExtendedPictures, MeshsoloAsInLongDouble) {
   Variant soft_variant = variants::meshsolo;
   soft_variant.arithmetic = arithmetic_in<SoftExtended>;
-  const Answers& a = GetParam();
+  const testing_support::PictureAnswers& a = GetParam();
   const Screen extended = testing_support::picture(variants::meshsolo, a.demo, a.line, a.dot, a.angle);
   const Screen software = testing_support::picture(soft_variant, a.demo, a.line, a.dot, a.angle);
   EXPECT_EQ(testing_support::differing_pixels(extended, software), 0u);
 }
 
-std::vector<Answers> answers() {
-  std::vector<Answers> all;
-  for (int demo = 1; demo <= demonstration_count; ++demo) {
-    all.push_back({demo, 0, 0, 0});                         // the defaults
-    all.push_back({demo, 8, demo == 9 ? 8.0f : 64.0f, 0});  // the largest densities
-  }
-  all.push_back({1, 5, 33, 45});  // where the extended precision moves pixels
-  // Other angles: from above, from the side, from below, and beyond a turn (accepted from
-  // demonstration 6 on, the default before it).
-  const float angles[] = {0.01f, 89.9f, 90, 180, 359.9f, 400, 1e30f, 1e38f};
-  for (int k = 0; k < 8; ++k) {
-    all.push_back({1 + k, 0, 0, angles[k]});
-    all.push_back({5 + k, 0, 0, angles[k]});
-  }
-  // Fractional and negative densities.
-  for (int demo : {1, 3, 5, 6, 8, 10, 12}) {
-    all.push_back({demo, 2.3f, 33.5f, 0});
-    all.push_back({demo, 0.7f, 5.5f, 61.3f});
-    all.push_back({demo, -3, 0, 0});
-    all.push_back({demo, 0, -2, 0});
-  }
-  return all;
-}
-
-INSTANTIATE_TEST_SUITE_P(Answers, SoftExtendedPictures, testing::ValuesIn(answers()));
+INSTANTIATE_TEST_SUITE_P(Answers, SoftExtendedPictures, testing::ValuesIn(testing_support::meshsolo_answers()));
 
 #endif  // long double is the x87 format
 

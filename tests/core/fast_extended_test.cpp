@@ -20,6 +20,7 @@
 
 #include "arith/fast_extended.h"
 #include "plot/demonstration.h"
+#include "tests/core/extended_checks.h"
 #include "tests/core/support.h"
 #include "variants/meshsolo.h"
 
@@ -30,9 +31,7 @@ using fast_detail::Approx;
 using Fast = FastExtended<Extended>;
 using Fallback = FastExtended<Extended, FastDecisions::always_fall_back>;
 
-bool same_float(float a, float b) {
-  return std::bit_cast<std::uint32_t>(a) == std::bit_cast<std::uint32_t>(b) || (std::isnan(a) && std::isnan(b));
-}
+using testing_support::same_float;
 
 // A test name from a case's name: its letters and digits, the rest as underscores.
 std::string test_name(const char* name) {
@@ -325,32 +324,13 @@ INSTANTIATE_TEST_SUITE_P(Table, FastExtendedValues, testing::ValuesIn(value_case
                          [](const testing::TestParamInfo<ValueCase>& p) { return test_name(p.param.name); });
 
 TEST(FastExtendedValues, ViewingAngleAsTheExtendedType) {
-  std::mt19937 random(3);
-  std::vector<float> angles = {0, 0.01f, 45, 89.9f, 90, 180, 270, 359.9f, 360, 400, 1e30f, 1e38f, FLT_MAX, -0.0f};
-  for (int i = 0; i < 50000; ++i) {
-    angles.push_back(i % 2 ? std::uniform_real_distribution<float>(0, 360)(random)
-                           : std::bit_cast<float>(static_cast<std::uint32_t>(random() % 0x7f7fffff)));
-  }
-  for (const float a : angles) {
-    const ViewingAngle f = prepare_angle<Fast>(a), l = prepare_angle<Extended>(a);
-    ASSERT_TRUE(same_float(f.theta, l.theta)) << a;
-    ASSERT_TRUE(same_float(f.sin_theta, l.sin_theta)) << a;
-    ASSERT_TRUE(same_float(f.cos_theta, l.cos_theta)) << a;
-  }
+  for (const float a : testing_support::viewing_angles_to_try(3, 50000))
+    ASSERT_TRUE((testing_support::same_viewing_angle<Fast, Extended>(a)));
 }
 
 // --- meshsolo's pictures ---------------------------------------------------------------------------
 
-struct Answers {
-  int demo;
-  float line, dot, angle;  // as typed; 0 takes the default
-};
-
-void PrintTo(const Answers& a, std::ostream* os) {
-  *os << "demo " << a.demo << " answers " << a.line << ", " << a.dot << ", " << a.angle;
-}
-
-class FastExtendedPictures : public testing::TestWithParam<Answers> {};
+class FastExtendedPictures : public testing::TestWithParam<testing_support::PictureAnswers> {};
 
 // The program's pictures (the bound deciding), with the fast path off (the extended type alone)
 // and with every decision falling back: the same pixels.
@@ -358,31 +338,14 @@ TEST_P(FastExtendedPictures, SameWithTheFastPathOffOrAlwaysFallingBack) {
   Variant extended = variants::meshsolo, falling_back = variants::meshsolo;
   extended.arithmetic = arithmetic_in<Extended>;
   falling_back.arithmetic = arithmetic_in<FastExtended<Extended, FastDecisions::always_fall_back>>;
-  const Answers& a = GetParam();
+  const testing_support::PictureAnswers& a = GetParam();
   const Screen normal = testing_support::picture(variants::meshsolo, a.demo, a.line, a.dot, a.angle);
   EXPECT_EQ(testing_support::differing_pixels(normal, testing_support::picture(extended, a.demo, a.line, a.dot, a.angle)), 0u);
   EXPECT_EQ(testing_support::differing_pixels(normal, testing_support::picture(falling_back, a.demo, a.line, a.dot, a.angle)),
             0u);
 }
 
-std::vector<Answers> answers() {
-  std::vector<Answers> all;
-  for (int demo = 1; demo <= 12; ++demo) {
-    all.push_back({demo, 0, 0, 0});                         // the defaults
-    all.push_back({demo, 8, demo == 9 ? 8.0f : 64.0f, 0});  // the largest densities
-    all.push_back({demo, 3, 7, 0});                         // densities that are no power of two
-  }
-  all.push_back({1, 5, 33, 45});  // where the extended precision moves pixels
-  const float angles[] = {0.01f, 89.9f, 90, 180, 359.9f, 400, 1e30f, 1e38f};
-  for (int k = 0; k < 8; ++k) all.push_back({5 + k, 0, 0, angles[k]});
-  for (int demo : {1, 3, 5, 6, 8, 10, 12}) {
-    all.push_back({demo, 2.3f, 33.5f, 0});
-    all.push_back({demo, 0.7f, 5.5f, 61.3f});
-  }
-  return all;
-}
-
-INSTANTIATE_TEST_SUITE_P(Answers, FastExtendedPictures, testing::ValuesIn(answers()));
+INSTANTIATE_TEST_SUITE_P(Answers, FastExtendedPictures, testing::ValuesIn(testing_support::meshsolo_answers()));
 
 }  // namespace
 }  // namespace mesh::plot

@@ -97,6 +97,7 @@ TEST(OffscreenKeys, ASourceIsReadOneKeyAhead) {
 
 TEST(OffscreenTones, AreRecordedWithTheClock) {
   OffscreenBackend backend({}, 100.0);
+  backend.keep_tones();
   backend.tone(1000, 2);
   ASSERT_EQ(backend.tones().size(), 1u);
   EXPECT_EQ(backend.tones()[0].frequency, 1000.0f);

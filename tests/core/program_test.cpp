@@ -19,6 +19,7 @@ const std::string defaults_1_to_12 =
 
 TEST(Signal, OneToneWhenAKeyIsTypedAhead) {
   Offscreen offscreen(variants::mesh200.mode, parse_key_script("x"));
+  offscreen.backend.keep_tones();
   Console& console = offscreen.console;
   end_of_picture_signal(console);
   ASSERT_EQ(offscreen.backend.tones().size(), 1u);
@@ -30,6 +31,7 @@ TEST(Signal, OneToneWhenAKeyIsTypedAhead) {
 
 TEST(Signal, RepeatsEveryPeriodUntilAKeyArrives) {
   Offscreen offscreen(variants::mesh200.mode, parse_key_script("\\w\\w\\w\\wx"));
+  offscreen.backend.keep_tones();
   Console& console = offscreen.console;
   end_of_picture_signal(console);
   ASSERT_EQ(offscreen.backend.tones().size(), 3u);  // at 0, 28 and 56 ticks; the key comes at 73

@@ -34,11 +34,18 @@ TEST(LinkKeys, TakesTheKeysWithoutTheirDelaysAndRefusesBadOrOverlongScripts) {
   const std::vector<Key> keys = link_keys("8\\n\\w\\wx\\\\");
   EXPECT_EQ(keys, (std::vector<Key>{Key{'8'}, keys::enter, Key{'x'}, Key{'\\'}}));
   EXPECT_EQ(link_keys(std::string(longest_link_script, 'x')).size(), longest_link_script);
+  // A character beyond ASCII is one character, and no key, as typing it is none.
+  std::string accents;
+  for (std::size_t i = 0; i < longest_link_script; ++i) accents += "é";
+  EXPECT_TRUE(link_keys(accents).empty());
+  EXPECT_EQ(link_keys("7°0🙂\\n"), (std::vector<Key>{Key{'7'}, Key{'0'}, keys::enter}));
 
   const std::vector<std::pair<std::string, std::string>> refused{
       {"\\n\\q", "unknown escape \\q in the key script"},
+      {"\\n\\é", "unknown escape \\é in the key script"},
       {"12\\", "the key script ends in a lone backslash"},
       {std::string(longest_link_script + 1, 'x'), "the key script has 2001 characters, more than 2000"},
+      {accents + "x", "the key script has 2001 characters, more than 2000"},
   };
   for (const auto& [script, problem] : refused) {
     try {
@@ -58,14 +65,34 @@ TEST(ReplayBackend, SkippedPausesRunTheClockAheadUntilTheLastReplayedKey) {
   EXPECT_EQ(typed.elapsed_ticks(), 0);
   EXPECT_EQ(replay.clock(), clock_reading(43200 * 182 / 10 + 28));
   replay.tone(1000, 2);
-  EXPECT_TRUE(typed.tones().empty());
+  EXPECT_EQ(typed.tone_count(), 0u);
 
   EXPECT_EQ(replay.next_key(0.0f), Key{'a'});
   EXPECT_FALSE(replay.replaying());
   EXPECT_EQ(replay.clock(), typed.clock());  // the real clock again
   replay.tone(1000, 2);
-  EXPECT_EQ(typed.tones().size(), 1u);
+  EXPECT_EQ(typed.tone_count(), 1u);
   EXPECT_EQ(replay.next_key(0.0f), Key{'t'});
+}
+
+// The clock run ahead by skipped pauses starts again from 0 at midnight, as the real one does:
+// a wait for the clock to reach a reading then ends as it would (it reads less than at its start).
+TEST(ReplayBackend, TheClockRunAheadPassesMidnight) {
+  OffscreenBackend typed(parse_key_script("t"), 86399.0);  // tick 1572461, 19 before midnight
+  ReplayBackend replay(typed, {Key{'a'}});
+  const float before = replay.clock();
+  EXPECT_EQ(before, clock_reading(1572461));
+  replay.pause(0.5f);  // 9.1 ticks: 10
+  EXPECT_EQ(replay.clock(), clock_reading(1572471));
+  replay.pause(1.5f);  // 28 more: 19 up to midnight and 19 after it
+  EXPECT_EQ(replay.clock(), clock_reading(19));
+  EXPECT_LT(replay.clock(), before);
+  replay.pause(86400.0f);  // a whole day comes round to the same reading
+  EXPECT_EQ(replay.clock(), clock_reading(19));
+  EXPECT_EQ(typed.elapsed_ticks(), 0);  // the clock behind never moved
+
+  EXPECT_EQ(replay.next_key(0.0f), Key{'a'});
+  EXPECT_EQ(replay.clock(), before);  // the real clock again, where it stood
 }
 
 // The screens at each choice prompt, the tones sounded by then, and the time the typed keys'
@@ -74,7 +101,7 @@ struct Choices : RunObserver {
   Choices(const Console& on, const OffscreenBackend& keys) : console(on), backend(keys) {}
   void choice_shown(int) override {
     screens.push_back(console.screen().pixels());
-    tones.push_back(backend.tones().size());
+    tones.push_back(backend.tone_count());
     waited_ticks.push_back(backend.elapsed_ticks());
   }
   const Console& console;

@@ -76,14 +76,14 @@ class Listener : public RunObserver {
  public:
   Listener(Offscreen& offscreen, Session& session)
       : backend_(offscreen.backend), console_(offscreen.console), session_(session) {}
-  void run_started(int) override { tones_before_ = backend_.tones().size(); }
+  void run_started(int) override { tones_before_ = backend_.tone_count(); }
   void parameters_entered(int demo, const SurfaceParameters& p) override {
     parameters_ = p;
     session_.entries.push_back({screen_text(console_.screen()), demo, p, 0});
   }
   void choice_shown(int demo) override {
     session_.choices.push_back(
-        {screen_text(console_.screen()), demo, parameters_, backend_.tones().size() - tones_before_});
+        {screen_text(console_.screen()), demo, parameters_, backend_.tone_count() - tones_before_});
   }
 
  private:
@@ -99,6 +99,7 @@ class Listener : public RunObserver {
 Session run_session(const Variant& variant, std::string_view script, double start_seconds) {
   Session session;
   Offscreen offscreen(variant.mode, parse_key_script(script), start_seconds);
+  offscreen.backend.keep_tones();
   Listener listener(offscreen, session);
   try {
     run_program(variant, offscreen.console, &listener);

@@ -87,7 +87,7 @@ TEST(Flood, TenThousandKeysDuringAPictureAreTakenAndMemoryStaysFlat) {
 
   ASSERT_GT(meter.at_choice, 0u) << "the allocations are not counted";
   EXPECT_TRUE(backend.ended());
-  EXPECT_EQ(backend.tones().size(), 1u);  // the first key ended the signal after its first period
+  EXPECT_EQ(backend.tone_count(), 1u);  // the first key ended the signal after its first period
   EXPECT_EQ(backend.keys_left(), 0u);     // the other 9 999 were taken by the choice and ignored
   EXPECT_LE(backend.peak_until_end, meter.at_choice) << "the choice loop allocated while taking keys";
   EXPECT_LE(backend.at_end, meter.at_choice);

@@ -110,7 +110,7 @@ int main(int argc, char** argv) {
   } catch (const mesh::ConsoleStop& stop) {
     std::cout << "stop " << stop.status << ' ' << stop.report << std::endl;
     // As the programs do: a signal leaves one line on stderr, a closed window none.
-    if (stop.status >= mesh::exit_status::signal_base) mesh::say(variant->name, stop.report);
+    if (stop.status >= mesh::exit_status::signal_base) mesh::window::say_stopped(variant->name, stop.report);
     return stop.status;
   }
   std::cout << "exit 0" << std::endl;

@@ -191,6 +191,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (size < 1) return 0;
   const double start = data[0] < 0x80 ? 43200.0 + data[0] : 86400.0 - (data[0] & 0x7F) * 0.25;
   TypingBackend backend(keys_from_bytes(data + 1, size - 1), start);
+  backend.keep_tones();
   Console console(variants::mesh200.mode, backend);
   backend.console = &console;
   Watcher watcher(backend, console);

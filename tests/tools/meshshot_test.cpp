@@ -196,8 +196,8 @@ TEST_F(Meshshot, NativeShapeWritesNoPictures) {
 }
 
 // --draw-time with --animate: the drawing as NNN-demoDD.gif, the screen ten times a second as
-// the picture grows in the plot's own order, then the finished picture for the signal's period,
-// then the choice screen, which is the saved picture, held.
+// the picture grows in the plot's own order, then the finished picture through the beep (here
+// one period), then the choice screen, which is the saved picture, held.
 TEST_F(Meshshot, AnimatesTheDrawing) {
   const Result r = run("--keys '\\n\\n\\nxE' --draw-time 2 --animate 10 " + out_arg());
   EXPECT_EQ(r.status, 0) << r.err;
@@ -220,7 +220,7 @@ TEST_F(Meshshot, AnimatesTheDrawing) {
     drawn += gif.delays[i];
   }
   EXPECT_EQ(drawn, 200);                 // the draw time
-  // The finished picture stands through the signal's first period: 1.5 s, to the clock's next tick.
+  // The finished picture stands through the beep, one period here: 1.5 s, to the clock's next tick.
   EXPECT_GE(gif.delays[n - 2], 150);
   EXPECT_LE(gif.delays[n - 2], 156);
   EXPECT_EQ(gif.delays[n - 1], 400);     // the choice screen, held
@@ -255,6 +255,55 @@ TEST_F(Meshshot, SavesTheHiddenDotsMapOfEachPicture) {
     EXPECT_EQ(wrong, 0u);
     EXPECT_GT(left_out, 100u);
   }
+}
+
+// The finished picture stands in the animation through the whole beep, also a beep longer than
+// the 655.35 s that one GIF frame can stand: here the key comes 700 s after the start.
+TEST_F(Meshshot, AnimatesABeepLongerThanAFrameCanStand) {
+  std::string waits;
+  for (int i = 0; i < 700; ++i) waits += "\\w";
+  const Result r = run("--keys '\\n\\n\\n" + waits + "xE' --draw-time 1 --animate 10 " + out_arg());
+  EXPECT_EQ(r.status, 0) << r.err;
+  const auto gif = testing_support::read_gif((dir / "shots" / "001-demo01.gif").string(), 640, 200);
+  // The drawing's frames, the finished picture as two frames, the choice screen.
+  const std::size_t n = gif.pictures.size();
+  ASSERT_GE(n, 4u);
+  int drawn = 0;
+  for (std::size_t i = 0; i + 3 < n; ++i) drawn += gif.delays[i];
+  EXPECT_EQ(drawn, 100);
+  const std::vector<std::uint8_t> finished = testing_support::picture(variants::mesh200, 1, 0, 0, 0).pixels();
+  EXPECT_EQ(gif.pictures[n - 3], finished);
+  EXPECT_EQ(gif.pictures[n - 2], finished);
+  EXPECT_EQ(gif.delays[n - 3], 0xFFFF);  // the longest a frame stands
+  const int stands = gif.delays[n - 3] + gif.delays[n - 2];
+  EXPECT_GE(stands, 69'900) << "from the end of the drawing at 1 s to the key at 700 s";
+  EXPECT_LE(stands, 70'000 + 156) << "and at most a period and a tick more";
+  EXPECT_EQ(gif.delays.back(), 400);
+}
+
+// An out directory that cannot be made is refused with what stands in its way, where the system
+// would say only "File exists" or "Not a directory".
+TEST_F(Meshshot, AnOutDirectoryInTheWaySaysWhatIsThere) {
+  fs::create_symlink("gone", dir / "dangling");
+  std::ofstream(dir / "file") << "x";
+  fs::create_symlink("file", dir / "to-file");
+  const struct {
+    std::string out, reason;
+  } cases[] = {
+      {"dangling", "it is a symbolic link to " + (dir / "gone").string() + ", which does not exist"},
+      {"dangling/shots", (dir / "dangling").string() + " is a symbolic link to " + (dir / "gone").string() +
+                             ", which does not exist"},
+      {"file", "it is a file, not a directory"},
+      {"file/shots", (dir / "file").string() + " is a file, not a directory"},
+      {"to-file", "it is a symbolic link to a file, not to a directory"},
+  };
+  for (const auto& c : cases) {
+    const Result r = run("--keys '\\n\\n\\nxE' --out '" + (dir / c.out).string() + "'");
+    EXPECT_EQ(r.status, 1) << c.out;
+    EXPECT_EQ(r.err, "meshshot: cannot create " + (dir / c.out).string() + ": " + c.reason + "\n");
+    EXPECT_EQ(r.out, "") << c.out;
+  }
+  EXPECT_FALSE(fs::exists(dir / "gone"));
 }
 
 TEST_F(Meshshot, HelpAndVersion) {
@@ -298,7 +347,8 @@ TEST_F(Meshshot, ExitStatuses) {
       {"--keys a --keys-file /dev/null", "give the keys once, with --keys or --keys-file"},
       {"--keys '\\q'", "unknown escape \\q in the key script"},
       {"--keys 'a\\'", "the key script ends in a lone backslash"},
-      {"--keys \"$(printf 'a\\\\\\377')\"", "unknown escape: a backslash before the byte \\xff in the key script"},
+      {"--keys \"$(printf 'a\\\\\\377')\"", "unknown escape: a backslash before the byte 0xff (not UTF-8 text) in the key script"},
+      {"--keys 'a\\é'", "unknown escape \\é in the key script"},
       {"--out", "--out needs a value"},
       {"--keys-file /nonexistent/keys", "cannot read the keys file /nonexistent/keys: No such file or directory"},
       {"--shape round", "the shape is native or display, not round"},
@@ -360,7 +410,7 @@ TEST_F(Meshshot, BadKeysFilesAreRefusedBeforeTheRun) {
       {dir.string(), "", "cannot read the keys file " + dir.string() + ": Is a directory"},
       {"/proc/self/mem", "", "cannot read the keys file /proc/self/mem: Input/output error"},
       {"", "\n\n\nxR\n\\\x07",
-       "unknown escape: a backslash before the byte \\x07 on line 5 of the keys file " + file.string()},
+       "unknown escape: a backslash before the control character 0x07 on line 5 of the keys file " + file.string()},
       {"", "\n\\\r\n", "line 2 of the keys file " + file.string() + " ends in a lone backslash"},
       {"", "\n\\", "the keys file " + file.string() + " ends in a lone backslash"},
   };
@@ -397,7 +447,8 @@ TEST_F(Meshshot, APipedKeysFileIsCheckedAsItIsRead) {
   EXPECT_TRUE(fs::exists(dir / "shots" / "001-demo01.png"));
 }
 
-// A keys file runs in the same memory whatever its size; and running out of memory is one line.
+// A keys file runs in the same memory whatever its size, also one that keeps a beep going for
+// long; and running out of memory is one line.
 TEST_F(Meshshot, UnderAMemoryLimit) {
 #ifdef __SANITIZE_ADDRESS__
   GTEST_SKIP() << "the address sanitizer cannot start under an address-space limit";
@@ -409,6 +460,21 @@ TEST_F(Meshshot, UnderAMemoryLimit) {
   const Result big = run("--keys-file '" + file.string() + "' " + out_arg(), limit);
   EXPECT_EQ(big.status, 0) << big.err;
   EXPECT_EQ(big.out, "001 demo=01 l=5 D=32 angle=70 tones=1\n");
+
+  // A beep that goes on while the keys wait, here ten million seconds (6.5 million tones), costs
+  // no memory for its tones.
+  {
+    std::ofstream keys(file, std::ios::binary | std::ios::trunc);
+    std::string thousand_waits;
+    for (int i = 0; i < 1000; ++i) thousand_waits += "\\w";
+    keys << "\\n\\n\\n";
+    for (int i = 0; i < 10'000; ++i) keys << thousand_waits;
+    keys << "xE";
+  }
+  fs::remove_all(dir / "shots");
+  const Result long_beep = run("--keys-file '" + file.string() + "' " + out_arg(), limit);
+  EXPECT_EQ(long_beep.status, 0) << long_beep.err;
+  EXPECT_EQ(long_beep.out, "001 demo=01 l=5 D=32 angle=70 tones=6500000\n");
 
   fs::remove_all(dir / "shots");
   const Result huge = run("--shape display --display-size 8192x8192 --keys '\\n\\n\\nxE' " + out_arg(), limit);

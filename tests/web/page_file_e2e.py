@@ -16,8 +16,9 @@ CHECK is one of:
                        are named with the server's answer, a damaged .wasm is said to be so, a
                        browser without WebAssembly and a page without JavaScript are told what
                        they need, a link with a bad escape or too many keys is refused with a
-                       line and runs nothing, a program the site has not is said to be so, and no
-                       developer text of the module reaches the page
+                       line and runs nothing, a link's characters beyond ASCII are counted as
+                       characters and are no keys, as typed ones are none, a program the site has
+                       not is said to be so, and no developer text of the module reaches the page
 On a mismatch NAME-ACTUAL.png and NAME-EXPECTED.png are written to DIR. Exit status 77 (skipped)
 without chromium or the site.
 """
@@ -270,7 +271,9 @@ def errors(args, browser, shots, out_dir):
             results.append(text)
             # Keys that cannot be typed.
             for keys, problem in (('\\n\\q', 'unknown escape \\q in the key script'),
-                                  ('x' * 2001, 'the key script has 2001 characters, more than 2000')):
+                                  ('\\n\\é', 'unknown escape \\é in the key script'),
+                                  ('x' * 2001, 'the key script has 2001 characters, more than 2000'),
+                                  ('é' * 2001, 'the key script has 2001 characters, more than 2000')):
                 browser.open(f'{site.url}?program=mesh200&keys={urllib.parse.quote(keys)}')
                 browser.wait_for('mesh.status !== null', 'the refused run')
                 text = browser.evaluate('document.getElementById("ended-text").textContent')
@@ -280,6 +283,23 @@ def errors(args, browser, shots, out_dir):
                 said = browser.evaluate('mesh.reader.said[mesh.reader.said.length - 1]')
                 check(said == text, f'the live region says {said!r}')
                 results.append(text[:60])
+            # Characters beyond ASCII, each one character and no key, as typing them is none: a link
+            # of 500 emoji, 1000 é and 7é0 types 70, and the page's own link to that screen holds
+            # only those keys.
+            keys = '🙂' * 500 + 'é' * 1000 + '7é0'
+            browser.open(f'{site.url}?program=mesh200&keys={urllib.parse.quote(keys)}')
+            browser.wait_for(f'{WAITS} && mesh.module.meshKeys === "70"', 'the screen of the link beyond ASCII')
+            row = browser.evaluate(f'{CONSOLE}.text[9]')
+            check('? 70 ' in row, f'the link beyond ASCII typed {row!r}')
+            browser.press('é')
+            browser.press('🙂')
+            browser.wait_for(WAITS, 'the keys beyond ASCII typed')
+            check(browser.evaluate(f'{CONSOLE}.text[9]') == row and browser.evaluate('mesh.module.meshKeys') == '70',
+                  'typing é or an emoji changed the screen')
+            link = browser.evaluate('mesh.link()')
+            check(link is not None and urllib.parse.parse_qs(urllib.parse.urlsplit(link).query).get('keys') == ['70'],
+                  f'the page\'s link to the screen is {link}')
+            results.append('500 emoji, 1000 é and 7é0: 70')
             # A program that the site has not: said over the screen, and the first one runs.
             browser.open(f'{site.url}?program=mesh999')
             browser.wait_for(WAITS, 'the first prompt after an unknown program')

@@ -12,7 +12,8 @@ change, and the header keeps to one row. mesh200 also runs
               CSS px; the full screen holds the keys, which work there, and a way back
   paste       "8\\n64\\n45\\n" pasted draws that picture; a phone keyboard's text and an input
               method's composition type the answers of a repeat; pasted keys reach demonstration 12,
-              whose keys have no N
+              whose keys have no N; a paste of ten million characters types the 15 keys the buffer
+              holds and no more, and the page answers at once
   reader      the accessibility tree holds the question, the typed answer, the report and the
               choice, the live region says them (a long answer whole, once Enter takes it; the
               choice in words), the canvas's name says the picture, and no idle text field is there
@@ -281,7 +282,20 @@ def paste(browser, site, shots, program, out_dir):
     phone.wait(f'{CONSOLE}.heard === {heard + 1} && {CONSOLE}.keys.length === 0 && {CONSOLE}.state === "key"',
                'N at demonstration 12')
     check(phone.js(f'{CONSOLE}.program.step') == 'choice', 'N left the choice of demonstration 12')
-    return 'paste, phone keyboard and composition, demonstration 12'
+    # A paste of ten million figures at a question: the buffer's 15 keys are typed, and the paste
+    # goes no further than that, whatever its size.
+    phone.tap_keys(['R'], 'last choice')
+    phone.wait(f'mesh.touchKeys.mode === "question" && {CONSOLE}.state === "key"', 'the questions of a repeat')
+    heard = phone.js(f'{CONSOLE}.heard')
+    phone.js('(() => { const data = new DataTransfer(); data.setData("text/plain", "7".repeat(10000000)); '
+             'canvas.dispatchEvent(new ClipboardEvent("paste", {clipboardData: data, bubbles: true, '
+             'cancelable: true})); })()')
+    phone.wait(f'{CONSOLE}.state === "key" && {CONSOLE}.keys.length === 0', 'the keys of the large paste taken')
+    given = phone.js(f'{CONSOLE}.heard') - heard
+    check(given == 15, f'a paste of ten million characters gave the program {given} keys, not the 15 it keeps')
+    row = phone.js(f'{CONSOLE}.text[9]')
+    check('? ' + '7' * 15 + ' ' in row, f'the answer after the large paste is {row!r}')
+    return 'paste, phone keyboard and composition, demonstration 12, a paste of ten million characters'
 
 
 def ax_texts(browser):

@@ -11,6 +11,9 @@ CHECK is one of:
                 covers the display and shows the whole picture; F11 again the window as it was,
                 in its place and at its size, showing the same
   icon          each program's window shows the desktop its icon, the picture of its desktop entry
+  depths        displays of 30-bit colour (meshsolo) and of 8-bit indexed colour, which shows 16
+                colours (mesh350): each runs there as anywhere, the picture and the choice as
+                meshshot saves them, E: exit status 0
   small-display meshsolo on a 320x240 display: status 1 before any prompt, one line on stderr
   huge-window   mesh350 drawing a picture over an hour, its window made 12000x12000 and then
                 1280x960 again: the program's memory grows with the window and comes back to at
@@ -20,6 +23,7 @@ tests/faults/window.
 Needs Xvfb, xdotool and Debian's python3 with numpy and PIL.
 """
 import argparse
+import io
 import os
 import subprocess
 import sys
@@ -74,7 +78,12 @@ class Program:
 
     def screenshot(self):
         x, y, w, h = self.geometry()
-        return np.asarray(ImageGrab.grab(bbox=(x, y, x + w, y + h), xdisplay=self.env['DISPLAY']).convert('RGB'))
+        try:
+            return np.asarray(ImageGrab.grab(bbox=(x, y, x + w, y + h), xdisplay=self.env['DISPLAY']).convert('RGB'))
+        except OSError:  # a depth other than 24 bits, which PIL cannot take: ImageMagick's import can
+            png = subprocess.run(['import', '-window', self.window, '-depth', '8', 'PNG24:-'], env=self.env,
+                                 capture_output=True, check=True).stdout
+            return np.asarray(Image.open(io.BytesIO(png)).convert('RGB'))
 
     def wait(self, seconds, what):
         try:
@@ -202,6 +211,36 @@ def check_fullscreen(args, workdir):
         display.close()
 
 
+def check_depths(args, workdir):
+    """On displays whose colours SDL's renderer cannot draw in, the window shows the picture all
+    the same (Xlib draws it), and it is the window of the program, not one that goes at once."""
+    for depth, name in ((30, 'meshsolo'), (8, 'mesh350')):
+        display = Display('1280x1024', depth=depth)
+        program = Program(args, name, display, workdir)
+        try:
+            program.find_window()
+            program.keys('Return', 'Return', 'Return')
+            mode = MODES[name]
+            cell = mode[2]
+            # All but the bottom text row, where the choice prompt comes (meshsolo's text rows end at 350).
+            prompt = np.arange(mode[1]) // cell == (350 if name == 'meshsolo' else mode[1]) // cell - 1
+            choice = expected_screen(args, name, r'\n\n\nxE', workdir, '001-demo01.png')
+            wait_until(lambda: np.array_equal(unscaled(program.screenshot(), mode)[~prompt], choice[~prompt]), 30,
+                       f'{depth}-bit colour: the picture')
+            program.keys('x')
+            wait_until(lambda: np.array_equal(unscaled(program.screenshot(), mode), choice), 30,
+                       f'{depth}-bit colour: the choice prompt')
+            program.keys('e')
+            status = program.wait(30, 'E')
+            check(status == 0 and program.stderr == '', f'{depth}-bit colour: exit status {status} after E, '
+                                                        f'stderr {program.stderr!r}')
+            print(f'{name} on a display of {depth}-bit colour: the picture and the choice as meshshot saves them, '
+                  f'status 0 after E')
+        finally:
+            program.stop()
+            display.close()
+
+
 def check_icon(args, workdir):
     display = Display()
     try:
@@ -288,7 +327,7 @@ def check_huge_window(args, workdir):
         display.close()
 
 
-CHECKS = {'picture': check_picture, 'fullscreen': check_fullscreen, 'icon': check_icon,
+CHECKS = {'picture': check_picture, 'fullscreen': check_fullscreen, 'depths': check_depths, 'icon': check_icon,
           'small-display': check_small_display, 'huge-window': check_huge_window}
 
 
