@@ -107,6 +107,7 @@ ScreenScaler::ScreenScaler(int screen_width, int screen_height, int picture_widt
   for (std::size_t c = 0; c < channels_.size(); ++c) {
     const Rgb rgb = palette.empty() ? Rgb{0, 0, 0} : palette[std::min(c, palette.size() - 1)];
     channels_[c] = {rgb.r, rgb.g, rgb.b};
+    solid_[c] = pixel(rgb.r, rgb.g, rgb.b);
   }
 }
 
@@ -185,21 +186,21 @@ void ScreenScaler::scale(std::span<const std::uint8_t> pixels, int first, int la
       for (auto x = static_cast<std::size_t>(from_x); x < static_cast<std::size_t>(to_x); ++x) {
         const std::uint8_t* from = line + columns_.first[x];
         const int count = columns_.count[x];
-        std::uint32_t r, g, b;
         if (count == 1) {  // wholly inside one screen pixel
           const auto& ch = channels_[from[0]];
-          r = ch[0] * weight_one;
-          g = ch[1] * weight_one;
-          b = ch[2] * weight_one;
-        } else {
-          const std::uint32_t* w = &columns_.weights[columns_.offset[x]];
-          r = g = b = 0;
-          for (int k = 0; k < count; ++k) {
-            const auto& ch = channels_[from[k]];
-            r += w[k] * ch[0];
-            g += w[k] * ch[1];
-            b += w[k] * ch[2];
-          }
+          to[3 * x] = static_cast<std::uint16_t>(ch[0] * weight_one);
+          to[3 * x + 1] = static_cast<std::uint16_t>(ch[1] * weight_one);
+          to[3 * x + 2] = static_cast<std::uint16_t>(ch[2] * weight_one);
+          colours[x] = solid_[from[0]];
+          continue;
+        }
+        const std::uint32_t* w = &columns_.weights[columns_.offset[x]];
+        std::uint32_t r = 0, g = 0, b = 0;
+        for (int k = 0; k < count; ++k) {
+          const auto& ch = channels_[from[k]];
+          r += w[k] * ch[0];
+          g += w[k] * ch[1];
+          b += w[k] * ch[2];
         }
         to[3 * x] = static_cast<std::uint16_t>(r);
         to[3 * x + 1] = static_cast<std::uint16_t>(g);
@@ -283,18 +284,28 @@ std::pair<int, int> ShownPixels::update(const Screen& screen) {
   return {first, last};
 }
 
+DisplayCamera::DisplayCamera(const ScreenMode& mode, int output_width, int output_height) {
+  image_.width = std::max(0, output_width);
+  image_.height = std::max(0, output_height);
+  image_.pixels.assign(static_cast<std::size_t>(image_.width) * static_cast<std::size_t>(image_.height), 0);
+  rect_ = picture_rect(image_.width, image_.height);
+  if (rect_.width > 0 && rect_.height > 0)
+    scaler_.emplace(mode.width, mode.height, rect_.width, rect_.height, palette(mode.colours));
+}
+
+const DisplayImage& DisplayCamera::take(const Screen& screen) {
+  if (!scaler_) return image_;
+  // The border stays black: only the picture's rectangle is drawn.
+  std::uint32_t* origin = &image_.pixels[static_cast<std::size_t>(rect_.y) * static_cast<std::size_t>(image_.width) +
+                                         static_cast<std::size_t>(rect_.x)];
+  scaler_->scale(screen.pixels(), 0, rect_.height, origin, static_cast<std::size_t>(image_.width));
+  return image_;
+}
+
 DisplayImage display_image(const Screen& screen, int output_width, int output_height) {
-  DisplayImage image;
-  image.width = std::max(0, output_width);
-  image.height = std::max(0, output_height);
-  image.pixels.assign(static_cast<std::size_t>(image.width) * static_cast<std::size_t>(image.height), 0);
-  const PictureRect rect = picture_rect(image.width, image.height);
-  if (rect.width == 0 || rect.height == 0) return image;
-  ScreenScaler scaler(screen.width(), screen.height(), rect.width, rect.height, palette(screen.mode().colours));
-  std::uint32_t* origin = &image.pixels[static_cast<std::size_t>(rect.y) * static_cast<std::size_t>(image.width) +
-                                        static_cast<std::size_t>(rect.x)];
-  scaler.scale(screen.pixels(), 0, rect.height, origin, static_cast<std::size_t>(image.width));
-  return image;
+  DisplayCamera camera(screen.mode(), output_width, output_height);
+  camera.take(screen);
+  return std::move(camera).image();
 }
 
 }  // namespace mesh

@@ -7,6 +7,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <span>
 #include <utility>
 #include <vector>
@@ -87,6 +88,7 @@ class ScreenScaler {
   int screen_width_, screen_height_, picture_width_, picture_height_;
   PixelFormat format_;
   std::array<std::array<std::uint32_t, 3>, 256> channels_{};  // of every colour number
+  std::array<std::uint32_t, 256> solid_{};                      // every colour number's colour
   Taps columns_, rows_;
   // For each screen column, the picture columns it contributes to: [reach_first_, reach_last_).
   std::vector<int> reach_first_, reach_last_;
@@ -117,6 +119,21 @@ struct DisplayImage {
   int width = 0;
   int height = 0;
   std::vector<std::uint32_t> pixels;  // 0x00RRGGBB, row by row
+};
+
+// The screens of one mode as a window of a fixed size shows them, screen after screen in the same
+// memory.
+class DisplayCamera {
+ public:
+  DisplayCamera(const ScreenMode& mode, int output_width, int output_height);
+  // The screen's picture, until the next one is taken.
+  const DisplayImage& take(const Screen& screen);
+  DisplayImage image() && { return std::move(image_); }
+
+ private:
+  PictureRect rect_;
+  std::optional<ScreenScaler> scaler_;  // none for an output without pixels
+  DisplayImage image_;
 };
 
 // The screen as a window of width × height shows it.

@@ -154,7 +154,7 @@ int main(int argc, char** argv) {
   const std::string file = argv[3];
   const mesh::DisplayImage icon = icon_of(*picture, *size);
   const bool source = file.size() > 4 && file.compare(file.size() - 4, 4, ".cpp") == 0;
-  if (!(source ? write_source(file, name, demo, icon) : mesh::write_rgb_png(file, icon))) {
+  if (!(source ? write_source(file, name, demo, icon) : mesh::write_picture_png(file, icon))) {
     std::cerr << "mesh_icon: cannot write " << argv[3] << '\n';
     return 1;
   }

@@ -91,7 +91,7 @@ execute_process(COMMAND dpkg-architecture --host-arch ${arch} --query DEB_HOST_M
                 OUTPUT_VARIABLE multiarch ERROR_QUIET OUTPUT_STRIP_TRAILING_WHITESPACE)
 string(REPLACE ", " ";" dependencies "${depends}")
 list(TRANSFORM dependencies REPLACE " .*" "")
-foreach(library IN ITEMS libc.so.6 libSDL2-2.0.so.0 libpng16.so.16 libX11.so.6 libstdc++.so.6)
+foreach(library IN ITEMS libc.so.6 libSDL2-2.0.so.0 libz.so.1 libgif.so.7 libX11.so.6 libstdc++.so.6)
   execute_process(COMMAND dpkg-query --search "*/${library}" OUTPUT_VARIABLE owners RESULT_VARIABLE status)
   # Lines "package[:architecture]: path"; the package of this architecture whose file it is.
   string(REGEX MATCHALL "[^\n]+" owners "${owners}")

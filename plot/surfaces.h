@@ -3,6 +3,11 @@
 // A named intermediate (r, t) is a stored value and so is rounded to float; everything else is
 // one expression, evaluated in the evaluation type E and stored once. Each is inlined into the
 // plots' loops, where the evaluations of neighbouring points overlap.
+//
+// Each surface is split at its first stored value: radius(x, y), the distance or a multiple of it
+// as a float, and height(r), the rest, which depends on that float alone. Two points of the same
+// stored radius therefore have the same height in every evaluation type, to the last bit, and a
+// plot may compute it once (plot/heights.h).
 #include "arith/expr.h"
 
 namespace mesh::plot {
@@ -13,22 +18,35 @@ MESH_INLINE float distance(float x, float y) {
   return store(sqrt(V(x) * x + V(y) * y));
 }
 
+// z = height(radius(x, y)).
+template <class Surface>
+struct Radial {
+  MESH_INLINE float operator()(float x, float y) const {
+    const auto& surface = static_cast<const Surface&>(*this);
+    return surface.height(surface.radius(x, y));
+  }
+};
+
 // Demonstrations 1, 7, 11 and 12: rings that ripple down a cone.
 template <class E>
-struct RippledCone {
-  MESH_INLINE float operator()(float x, float y) const {
+struct RippledCone : Radial<RippledCone<E>> {
+  MESH_INLINE float radius(float x, float y) const { return distance<E>(x, y); }
+  MESH_INLINE float height(float r) const {
     using V = Expr<E>;
-    const float r = distance<E>(x, y);
     return store(cos(V(r) * 4) / (V(r) * 0.5 + 2) - V(r) * 0.375 + 1);
   }
 };
 
-// Demonstration 2: two cosine waves.
+// Demonstration 2: two cosine waves. The distance is not stored: in the extended types the
+// product is rounded once.
 template <class E>
-struct TwinWave {
-  MESH_INLINE float operator()(float x, float y) const {
+struct TwinWave : Radial<TwinWave<E>> {
+  MESH_INLINE float radius(float x, float y) const {
     using V = Expr<E>;
-    const float r = store(sqrt(V(x) * x + V(y) * y) * 0.75);
+    return store(sqrt(V(x) * x + V(y) * y) * 0.75);
+  }
+  MESH_INLINE float height(float r) const {
+    using V = Expr<E>;
     const float t = store(1 - cos(V(r) * 2) * 0.5);
     return store(V(t) + cos(V(r)));
   }
@@ -36,40 +54,46 @@ struct TwinWave {
 
 // Demonstration 3: a wave with its third harmonic.
 template <class E>
-struct Harmonic {
-  MESH_INLINE float operator()(float x, float y) const {
+struct Harmonic : Radial<Harmonic<E>> {
+  MESH_INLINE float radius(float x, float y) const {
     using V = Expr<E>;
-    const float r = store(sqrt(V(x) * x + V(y) * y) * 1.25);
+    return store(sqrt(V(x) * x + V(y) * y) * 1.25);
+  }
+  MESH_INLINE float height(float r) const {
+    using V = Expr<E>;
     return store((cos(V(r) * 3) * 0.4 + cos(V(r))) * 1.75 + 0.25);
   }
 };
 
 // Demonstrations 4 and 5: a wave dying away from the centre.
 template <class E>
-struct DampedWave {
-  MESH_INLINE float operator()(float x, float y) const {
+struct DampedWave : Radial<DampedWave<E>> {
+  MESH_INLINE float radius(float x, float y) const { return distance<E>(x, y); }
+  MESH_INLINE float height(float r) const {
     using V = Expr<E>;
-    const float r = distance<E>(x, y);
     return store(exp(-V(r)) * cos(V(r) * 3) * 2);
   }
 };
 
 // Demonstration 6: three terms of a square wave's series.
 template <class E>
-struct SquareWaveRings {
-  MESH_INLINE float operator()(float x, float y) const {
+struct SquareWaveRings : Radial<SquareWaveRings<E>> {
+  MESH_INLINE float radius(float x, float y) const {
     using V = Expr<E>;
-    const float r = store(sqrt(V(x) * x + V(y) * y) * 0.75);
+    return store(sqrt(V(x) * x + V(y) * y) * 0.75);
+  }
+  MESH_INLINE float height(float r) const {
+    using V = Expr<E>;
     return store((cos(V(r)) - cos(V(r) * 3) / 3 + cos(V(r) * 5) / 5) * 2 + 0.25);
   }
 };
 
 // Demonstration 8: a bell.
 template <class E>
-struct Bell {
-  MESH_INLINE float operator()(float x, float y) const {
+struct Bell : Radial<Bell<E>> {
+  MESH_INLINE float radius(float x, float y) const { return distance<E>(x, y); }
+  MESH_INLINE float height(float r) const {
     using V = Expr<E>;
-    const float r = distance<E>(x, y);
     const float t = store(-V(r) * r * 0.25);
     return store(exp(V(t)) * 2.5);
   }
@@ -77,10 +101,10 @@ struct Bell {
 
 // Demonstration 9: a well.
 template <class E>
-struct Well {
-  MESH_INLINE float operator()(float x, float y) const {
+struct Well : Radial<Well<E>> {
+  MESH_INLINE float radius(float x, float y) const { return distance<E>(x, y); }
+  MESH_INLINE float height(float r) const {
     using V = Expr<E>;
-    const float r = distance<E>(x, y);
     const float t = store(-V(r) * r * 0.5);
     return store(1.25 - exp(V(t)) * 3);
   }
@@ -88,10 +112,10 @@ struct Well {
 
 // Demonstration 10: a wave with a third harmonic taken away.
 template <class E>
-struct Crater {
-  MESH_INLINE float operator()(float x, float y) const {
+struct Crater : Radial<Crater<E>> {
+  MESH_INLINE float radius(float x, float y) const { return distance<E>(x, y); }
+  MESH_INLINE float height(float r) const {
     using V = Expr<E>;
-    const float r = distance<E>(x, y);
     return store((cos(V(r)) - cos(V(r) * 3) / 3) * 1.5 + 0.5);
   }
 };

@@ -186,13 +186,14 @@ class Recorder : public RunObserver {
     const std::string stem = three_digits(run_) + "-demo" + two_digits(demo_) + suffix;
     const Screen& screen = console_.screen();
     std::vector<WholeFile> files{{request_.out_dir / (stem + ".txt"), screen_text(screen)},
-                                 {request_.out_dir / (stem + ".png"), indexed_png(screen)}};
-    if (request_.shape == ShotShape::display)
-      files.push_back({request_.out_dir / (stem + "-display.png"),
-                       rgb_png(display_image(screen, request_.display_width, request_.display_height))});
+                                 {request_.out_dir / (stem + ".png"), png_.indexed(screen)}};
+    if (request_.shape == ShotShape::display) {
+      if (!camera_) camera_.emplace(request_.variant->mode, request_.display_width, request_.display_height);
+      files.push_back({request_.out_dir / (stem + "-display.png"), png_.picture(camera_->take(screen))});
+    }
     if (suffix.empty() && !hidden_.empty()) {
       files.push_back({request_.out_dir / (stem + "-hidden.png"),
-                       indexed_png(screen.width(), screen.height(), hidden_, hidden_map_colours)});
+                       png_.indexed(screen.width(), screen.height(), hidden_, hidden_map_colours)});
       hidden_.clear();
     }
     if (animation != nullptr) {
@@ -222,6 +223,8 @@ class Recorder : public RunObserver {
   SurfaceParameters parameters_;
   std::unique_ptr<GifAnimation> animation_;  // of the picture drawn, until the choice prompt
   std::vector<std::uint8_t> hidden_;         // the hidden-dots map of the picture, until its choice prompt
+  PngEncoder png_;
+  std::optional<DisplayCamera> camera_;  // with ShotShape::display, from the first screen saved
   std::string failure_;
 };
 

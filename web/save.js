@@ -1,9 +1,10 @@
 'use strict';
 // Saving the screen as a PNG file: the program's own pixels at the screen's size, each pixel's
 // value its colour number, with the program's palette. It is the file meshshot writes for the
-// same screen, byte for byte: libpng's layout (IHDR, PLTE, the image data in IDAT chunks of 8192
-// bytes, IEND; no filter on an indexed image) and zlib's compression at its default level, which
-// pako (Debian's node-pako, put in the page before this script) gives exactly.
+// same screen, byte for byte (tools/png_file.cpp): IHDR, PLTE, the image data in one IDAT chunk,
+// IEND; the pixels at the fewest bits that hold the colour numbers (1 for two colours, 4 for
+// sixteen), no filter, and zlib's compression by runs alone, which pako (Debian's node-pako, put
+// in the page before this script) gives exactly.
 (() => {
   const crcTable = new Uint32Array(256);
   for (let n = 0; n < 256; ++n) {
@@ -28,23 +29,30 @@
     return bytes;
   }
 
-  const idatSize = 8192;  // libpng's output buffer: an IDAT chunk each time it fills
+  const runLengths = 3;  // zlib's Z_RLE
 
   // The PNG file of a screen: `pixels` its colour numbers row by row, `palette` [[r, g, b], ...].
   function indexedPng(width, height, pixels, palette) {
-    const rows = new Uint8Array(height * (width + 1));  // each row: filter type 0, then its pixels
-    for (let y = 0; y < height; ++y) rows.set(pixels.subarray(y * width, (y + 1) * width), y * (width + 1) + 1);
-    const data = pako.deflate(rows, {level: 6});
+    const bits = palette.length <= 2 ? 1 : palette.length <= 4 ? 2 : palette.length <= 16 ? 4 : 8;
+    const mask = (1 << bits) - 1;
+    const rowBytes = Math.ceil(width * bits / 8);
+    const rows = new Uint8Array(height * (rowBytes + 1));  // each row: filter type 0, then its pixels
+    for (let y = 0; y < height; ++y) {
+      const row = y * (rowBytes + 1) + 1;
+      for (let x = 0; x < width; ++x) {
+        const at = x * bits;
+        rows[row + (at >> 3)] |= (pixels[y * width + x] & mask) << (8 - bits - (at & 7));
+      }
+    }
+    const data = pako.deflate(rows, {level: 6, strategy: runLengths});
 
     const header = new Uint8Array(13);
     const view = new DataView(header.buffer);
     view.setUint32(0, width);
     view.setUint32(4, height);
-    header.set([8, 3, 0, 0, 0], 8);  // 8 bits, indexed colour, deflate, no filter, no interlace
+    header.set([bits, 3, 0, 0, 0], 8);  // bits a pixel, indexed colour, deflate, no filter, no interlace
     const parts = [Uint8Array.of(0x89, 0x50, 0x4e, 0x47, 0x0d, 0x0a, 0x1a, 0x0a), chunk('IHDR', header),
-                   chunk('PLTE', Uint8Array.from(palette.flat()))];
-    for (let at = 0; at < data.length; at += idatSize) parts.push(chunk('IDAT', data.subarray(at, at + idatSize)));
-    parts.push(chunk('IEND', new Uint8Array(0)));
+                   chunk('PLTE', Uint8Array.from(palette.flat())), chunk('IDAT', data), chunk('IEND', new Uint8Array(0))];
     return new Blob(parts, {type: 'image/png'});
   }
 

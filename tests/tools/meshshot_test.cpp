@@ -1,6 +1,5 @@
 // meshshot as its users call it: the command line, the files it writes, its exit statuses.
 #include <gtest/gtest.h>
-#include <png.h>
 #include <fcntl.h>
 #include <signal.h>
 #include <spawn.h>
@@ -24,6 +23,7 @@
 #include "tests/core/support.h"
 #include "tests/tools/command.h"
 #include "tests/tools/gif_reading.h"
+#include "tests/tools/png_reading.h"
 #include "variants/mesh200.h"
 #include "variants/mesh350.h"
 
@@ -33,6 +33,9 @@ namespace {
 namespace fs = std::filesystem;
 
 using Result = testing_support::CommandResult;
+using testing_support::Png;
+using testing_support::read_png;
+using testing_support::rgb_pixels;
 using testing_support::slurp;
 
 class Meshshot : public testing::Test {
@@ -56,36 +59,6 @@ class Meshshot : public testing::Test {
   fs::path dir;
 };
 
-struct Png {
-  png_uint_32 width = 0, height = 0;
-  int depth = 0, colour_type = 0, palette_size = 0;
-  std::vector<std::uint8_t> pixels;  // the rows' bytes: a colour number, or R, G and B, a pixel
-};
-
-Png read_png(const fs::path& path) {
-  Png png;
-  std::FILE* f = std::fopen(path.c_str(), "rb");
-  if (!f) return png;
-  png_structp p = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
-  png_infop info = png_create_info_struct(p);
-  if (setjmp(png_jmpbuf(p)) == 0) {
-    png_init_io(p, f);
-    png_read_info(p, info);
-    png.width = png_get_image_width(p, info);
-    png.height = png_get_image_height(p, info);
-    png.depth = png_get_bit_depth(p, info);
-    png.colour_type = png_get_color_type(p, info);
-    png_colorp palette = nullptr;
-    png_get_PLTE(p, info, &palette, &png.palette_size);
-    const std::size_t row_bytes = png_get_rowbytes(p, info);
-    png.pixels.resize(row_bytes * png.height);
-    for (png_uint_32 y = 0; y < png.height; ++y) png_read_row(p, png.pixels.data() + y * row_bytes, nullptr);
-  }
-  png_destroy_read_struct(&p, &info, nullptr);
-  std::fclose(f);
-  return png;
-}
-
 TEST_F(Meshshot, SavesTheEntryAndTheChoiceScreens) {
   const Result r = run("--keys '\\n\\n\\nxE' " + out_arg());
   EXPECT_EQ(r.status, 0) << r.err;
@@ -98,12 +71,12 @@ TEST_F(Meshshot, SavesTheEntryAndTheChoiceScreens) {
   EXPECT_EQ(text.substr(24 * 81, 33), "Press <R>epeat, <N>ext or <E>xit ");
   EXPECT_EQ(slurp(dir / "shots" / "001-demo01-entry.txt").substr(11 * 81 + 32, 13), "Dot density? ");
 
-  const Png png = read_png(dir / "shots" / "001-demo01.png");
+  const Png png = read_png((dir / "shots" / "001-demo01.png").string());
   EXPECT_EQ(png.width, 640u);
   EXPECT_EQ(png.height, 200u);
-  EXPECT_EQ(png.depth, 8);
+  EXPECT_EQ(png.depth, 1);  // the fewest bits that hold two colour numbers
   EXPECT_EQ(png.colour_type, PNG_COLOR_TYPE_PALETTE);
-  EXPECT_EQ(png.palette_size, 2);
+  EXPECT_EQ(png.palette.size(), 2u);
   // Above the choice prompt's row the file holds exactly the picture, as colour numbers.
   const Screen picture = testing_support::picture(variants::mesh200, 1, 0, 0, 0);
   std::size_t differ = 0;
@@ -119,9 +92,10 @@ TEST_F(Meshshot, NumbersTheRunsAndReportsWhatThePlotReceived) {
             "002 demo=01 l=5 D=32 angle=70 tones=1\n"
             "003 demo=02 l=3 D=32 angle=75 tones=1\n");
   EXPECT_TRUE(fs::exists(dir / "shots" / "003-demo02.png"));
-  const Png png = read_png(dir / "shots" / "003-demo02.png");
+  const Png png = read_png((dir / "shots" / "003-demo02.png").string());
   EXPECT_EQ(png.height, 350u);
-  EXPECT_EQ(png.palette_size, 16);
+  EXPECT_EQ(png.depth, 4);
+  EXPECT_EQ(png.palette.size(), 16u);
 }
 
 TEST_F(Meshshot, KeysFileLineBreaksAreEnter) {
@@ -132,10 +106,10 @@ TEST_F(Meshshot, KeysFileLineBreaksAreEnter) {
   const Result r = run("--build meshsolo --keys-file '" + (dir / "keys").string() + "' " + out_arg());
   EXPECT_EQ(r.status, 0) << r.err;
   EXPECT_EQ(r.out, "001 demo=01 l=5 D=16 angle=70 tones=1\n");
-  EXPECT_EQ(read_png(dir / "shots" / "001-demo01.png").height, 480u);
+  EXPECT_EQ(read_png((dir / "shots" / "001-demo01.png").string()).height, 480u);
 }
 
-// The screen an indexed file holds, and the picture an RGB file holds as 0x00RRGGBB pixels.
+// The screen an indexed file holds.
 Screen screen_of(const Png& png, const ScreenMode& mode) {
   Screen screen(mode);
   for (png_uint_32 y = 0; y < png.height; ++y)
@@ -143,41 +117,34 @@ Screen screen_of(const Png& png, const ScreenMode& mode) {
       screen.set_pixel(static_cast<float>(x), static_cast<float>(y), png.pixels[y * png.width + x]);
   return screen;
 }
-std::vector<std::uint32_t> rgb_pixels(const Png& png) {
-  std::vector<std::uint32_t> out;
-  for (std::size_t i = 0; i + 2 < png.pixels.size(); i += 3)
-    out.push_back(std::uint32_t{png.pixels[i]} << 16 | std::uint32_t{png.pixels[i + 1]} << 8 | png.pixels[i + 2]);
-  return out;
-}
 
 TEST_F(Meshshot, DisplayShapeSavesEachScreenAsTheWindowShowsIt) {
-  // Demonstration 3 of mesh350 has yellow lower horizons, so the colours' order in the file shows.
+  // Demonstration 3 of mesh350 has yellow lower horizons, so the file's colours show.
   const Result r =
       run("--build mesh350 --shape display --keys '\\n\\n\\nxN\\n\\n\\nxN\\n\\n\\nxE' " + out_arg());
   ASSERT_EQ(r.status, 0) << r.err;
   for (const char* stem : {"003-demo03", "003-demo03-entry"}) {
-    const Png native = read_png(dir / "shots" / (std::string(stem) + ".png"));
-    const Png shown = read_png(dir / "shots" / (std::string(stem) + "-display.png"));
+    const Png native = read_png((dir / "shots" / (std::string(stem) + ".png")).string());
+    const Png shown = read_png((dir / "shots" / (std::string(stem) + "-display.png")).string());
     ASSERT_EQ(shown.width, 1280u) << stem;
     ASSERT_EQ(shown.height, 960u) << stem;
-    EXPECT_EQ(shown.depth, 8);
-    EXPECT_EQ(shown.colour_type, PNG_COLOR_TYPE_RGB);
+    EXPECT_EQ(shown.colour_type, PNG_COLOR_TYPE_PALETTE) << stem << ": a picture of fewer than 256 colours";
     const DisplayImage expected = display_image(screen_of(native, variants::mesh350.mode), 1280, 960);
     const std::vector<std::uint32_t> pixels = rgb_pixels(shown);
     EXPECT_TRUE(pixels == expected.pixels) << stem << ": not the window's picture of the saved screen";
   }
-  const std::vector<std::uint32_t> picture = rgb_pixels(read_png(dir / "shots" / "003-demo03-display.png"));
+  const std::vector<std::uint32_t> picture = rgb_pixels(read_png((dir / "shots" / "003-demo03-display.png").string()));
   EXPECT_NE(std::count(picture.begin(), picture.end(), 0xFFFF55u), 0) << "no yellow in the picture";
 }
 
 TEST_F(Meshshot, DisplaySizeOfAnotherShapeLeavesBlackBars) {
   const Result r = run("--shape display --display-size 800x480 --keys '\\n\\n\\nxE' " + out_arg());
   ASSERT_EQ(r.status, 0) << r.err;
-  const Png shown = read_png(dir / "shots" / "001-demo01-display.png");
+  const Png shown = read_png((dir / "shots" / "001-demo01-display.png").string());
   ASSERT_EQ(shown.width, 800u);
   ASSERT_EQ(shown.height, 480u);
   const DisplayImage expected =
-      display_image(screen_of(read_png(dir / "shots" / "001-demo01.png"), variants::mesh200.mode), 800, 480);
+      display_image(screen_of(read_png((dir / "shots" / "001-demo01.png").string()), variants::mesh200.mode), 800, 480);
   EXPECT_TRUE(rgb_pixels(shown) == expected.pixels);
 }
 
@@ -212,7 +179,7 @@ TEST_F(Meshshot, AnimatesTheDrawing) {
   EXPECT_TRUE(testing_support::frames_follow(drawing, sink.calls, variants::mesh200.mode));
   EXPECT_EQ(gif.pictures[0], std::vector<std::uint8_t>(640 * 200, 0));
   EXPECT_EQ(gif.pictures[n - 2], testing_support::picture(variants::mesh200, 1, 0, 0, 0).pixels());
-  EXPECT_EQ(gif.pictures[n - 1], read_png(dir / "shots" / "001-demo01.png").pixels);
+  EXPECT_EQ(gif.pictures[n - 1], read_png((dir / "shots" / "001-demo01.png").string()).pixels);
 
   int drawn = 0;
   for (std::size_t i = 0; i + 2 < n; ++i) {
@@ -241,11 +208,12 @@ TEST_F(Meshshot, SavesTheHiddenDotsMapOfEachPicture) {
   for (const Picture& p : {Picture{"001-demo01", 1, 0, 0, 0}, Picture{"002-demo02", 2, 7, 20, 50}}) {
     SCOPED_TRACE(p.stem);
     EXPECT_FALSE(fs::exists(dir / "shots" / (std::string(p.stem) + "-entry-hidden.png")));
-    const Png map = read_png(dir / "shots" / (std::string(p.stem) + "-hidden.png"));
+    const Png map = read_png((dir / "shots" / (std::string(p.stem) + "-hidden.png")).string());
+    ASSERT_TRUE(map.read);
     ASSERT_EQ(map.width, 640u);
     ASSERT_EQ(map.height, 350u);
     EXPECT_EQ(map.colour_type, PNG_COLOR_TYPE_PALETTE);
-    EXPECT_EQ(map.palette_size, 3);
+    EXPECT_EQ(map.palette.size(), 3u);
     const Screen picture = testing_support::picture(variants::mesh350, p.demo, p.line, p.dot, p.angle);
     std::size_t wrong = 0, left_out = 0;
     for (std::size_t i = 0; i < map.pixels.size(); ++i) {
