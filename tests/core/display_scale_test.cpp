@@ -147,6 +147,48 @@ TEST(ScreenScaler, ShrinksByAveraging) {
   for (const std::uint32_t p : image.pixels) ASSERT_EQ(p, 0x808080u);
 }
 
+// The scaler works out only what the pixels of colours other than 0 reach. Colour 0 is what it
+// leaves out, so the same screen with every colour number one higher (and the palette moved up
+// with it) makes it work out every picture pixel: the two pictures must be the same. One scaler
+// each, for a row of screens (sparse dots, a blank screen, dense noise, a picture), whole and in
+// part, larger and smaller, and in both pixel formats, with a colour 0 that is not black.
+TEST(ScreenScaler, LeavingOutColourZeroChangesNothing) {
+  const ScreenMode mode = variants::mesh350.mode;
+  std::vector<Screen> screens;
+  std::mt19937 random(5);
+  for (const int density : {40, 7, 0, 1}) {  // one pixel in so many of another colour (0: none)
+    Screen s(mode);
+    for (int y = 0; y < mode.height; ++y)
+      for (int x = 0; x < mode.width; ++x)
+        if (density != 0 && random() % static_cast<unsigned>(density) == 0)
+          s.set_pixel(static_cast<float>(x), static_cast<float>(y), static_cast<std::uint8_t>(1 + random() % 14));
+    screens.push_back(s);
+  }
+  const std::vector<Rgb> colours = {{9, 40, 90}, {255, 255, 255}, {200, 120, 0}, {0, 0, 0}, {1, 2, 3}, {70, 0, 70},
+                                    {0, 99, 0},  {3, 3, 200},     {90, 90, 90}, {10, 0, 0}, {0, 0, 10}, {50, 60, 70},
+                                    {80, 1, 1},  {1, 80, 1},      {1, 1, 80},   {255, 0, 0}};
+  std::vector<Rgb> moved = {{123, 45, 67}};  // a colour that no pixel of the moved screens has
+  moved.insert(moved.end(), colours.begin(), colours.end());
+  for (const auto format : {ScreenScaler::PixelFormat::xrgb, ScreenScaler::PixelFormat::rgba_bytes}) {
+    for (const auto& [width, height] : {std::pair{848, 636}, std::pair{1301, 977}, std::pair{333, 250}}) {
+      ScreenScaler sparse(mode.width, mode.height, width, height, colours, format);
+      ScreenScaler full(mode.width, mode.height, width, height, moved, format);
+      for (std::size_t n = 0; n < screens.size(); ++n) {
+        Screen up(mode);
+        for (int y = 0; y < mode.height; ++y)
+          for (int x = 0; x < mode.width; ++x)
+            up.set_pixel(static_cast<float>(x), static_cast<float>(y), static_cast<std::uint8_t>(screens[n].pixel(x, y) + 1));
+        for (const auto& [first, last] : {std::pair{0, height}, std::pair{height / 3, height / 2}}) {
+          std::vector<std::uint32_t> a(static_cast<std::size_t>(width * height)), b(a.size());
+          sparse.scale(screens[n].pixels(), first, last, a.data(), static_cast<std::size_t>(width));
+          full.scale(up.pixels(), first, last, b.data(), static_cast<std::size_t>(width));
+          EXPECT_EQ(a, b) << "screen " << n << " at " << width << "x" << height << ", rows " << first << " to " << last;
+        }
+      }
+    }
+  }
+}
+
 // A display scales again only the screen rows that changed since it last showed the screen.
 TEST(ShownPixels, TellsTheRowsThatChanged) {
   Screen screen(variants::mesh200.mode);
