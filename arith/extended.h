@@ -27,7 +27,11 @@
 // are exact wherever double is IEEE binary64.
 //
 // Extended64 names the evaluation type with a 64-bit significand on this machine: long double
-// where it has one, SoftExtended elsewhere.
+// where it has one and its C library's cos, sin and exp are within an ulp of the correctly rounded
+// results, SoftExtended elsewhere. The build defines MESH_LIBRARY_LONG_DOUBLE_INEXACT where they
+// are not: mingw-w64's, on Windows, are the x87 unit's own instructions (fsincos, f2xm1), two ulps
+// off at times, and their arguments reduced with the unit's own 66-bit pi (fprem1), far off for
+// a viewing angle such as 1e30 degrees.
 #include <bit>
 #include <cmath>
 #include <concepts>
@@ -900,7 +904,12 @@ inline SoftExtended exp(SoftExtended x) {
 }
 
 // The evaluation type with a 64-bit significand on this machine.
-using Extended64 = std::conditional_t<std::numeric_limits<long double>::digits == 64, long double, SoftExtended>;
+#if defined(MESH_LIBRARY_LONG_DOUBLE_INEXACT)
+inline constexpr bool long_double_is_extended64 = false;
+#else
+inline constexpr bool long_double_is_extended64 = std::numeric_limits<long double>::digits == 64;
+#endif
+using Extended64 = std::conditional_t<long_double_is_extended64, long double, SoftExtended>;
 static_assert(std::is_same_v<Extended64, SoftExtended> || std::numeric_limits<long double>::digits == 64);
 
 }  // namespace MESH_EXTENDED_INTEGERS

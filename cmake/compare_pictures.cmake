@@ -4,6 +4,8 @@
 #
 #   cmake -DNATIVE=FILE -DCROSS=FILE -DEMULATOR=qemu-aarch64 -DWORK=DIR -P compare_pictures.cmake
 #
+# EMULATOR is the command that runs the cross-built program, a list (wine with its settings
+# for a Windows program).
 # WORK is a scratch folder, emptied first.
 cmake_minimum_required(VERSION 3.25)
 foreach(var IN ITEMS NATIVE CROSS EMULATOR WORK)
@@ -48,6 +50,8 @@ foreach(build IN LISTS mesh_programs)
       message(FATAL_ERROR "${side} meshshot --build ${build} failed (${status}): ${errors}")
     endif()
   endforeach()
+  # A Windows program ends its lines with CR LF, as Windows' text files do.
+  string(REPLACE "\r\n" "\n" printed_cross "${printed_cross}")
   if(NOT printed_native STREQUAL printed_cross)
     string(APPEND failures "${build}: the runs' lines differ:\n${printed_native}--\n${printed_cross}\n")
   endif()

@@ -7,8 +7,6 @@
 namespace mesh {
 namespace {
 
-constexpr std::size_t max_answer_length = 255;
-
 // Row and column of the cell `offset` cells after (row, column), reading the grid line by line.
 std::pair<int, int> cell_after(int row, int column, std::size_t offset) {
   const std::size_t linear = static_cast<std::size_t>((row - 1) * Screen::text_columns + (column - 1)) + offset;
@@ -77,7 +75,7 @@ std::string Console::edit_line(int row, int column) {
   // The answer may run on over the following rows, but never past the bottom of the grid.
   const std::size_t cells_left = static_cast<std::size_t>(
       Screen::text_rows * Screen::text_columns - ((row - 1) * Screen::text_columns + (column - 1)));
-  const std::size_t capacity = std::min(max_answer_length, cells_left);
+  const std::size_t capacity = std::min(longest_answer, cells_left);
   // While the line is read the text cursor shows, until Enter or a stop ends the reading.
   const RaisedFlag reading(reading_line_);
   show();

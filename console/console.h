@@ -3,6 +3,7 @@
 // the line editor that reads a typed answer, the keyboard, the speaker and the clock. The screen,
 // the text and the line editor are the same everywhere; the backend (a window, the offscreen
 // console of the tests and tools, a web page) supplies only what differs.
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -15,6 +16,9 @@
 #include "console/screen.h"
 
 namespace mesh {
+
+// The most characters an answer holds: keys typed beyond them are not taken.
+inline constexpr std::size_t longest_answer = 255;
 
 class Console final : private Canvas::Listener {
  public:

@@ -6,6 +6,21 @@
 #include <stdexcept>
 
 namespace mesh {
+namespace {
+
+// `count` pixels of one value, two at a time.
+void fill(std::uint32_t* to, std::size_t count, std::uint32_t value) {
+  if (value == 0) {
+    std::memset(to, 0, count * sizeof *to);
+    return;
+  }
+  const std::uint64_t two = (std::uint64_t{value} << 32) | value;
+  std::size_t i = 0;
+  for (; i + 2 <= count; i += 2) std::memcpy(to + i, &two, sizeof two);
+  if (i < count) to[i] = value;
+}
+
+}  // namespace
 
 PictureRect picture_rect(int output_width, int output_height) {
   if (output_width <= 0 || output_height <= 0) return {};
@@ -69,19 +84,30 @@ ScreenScaler::Taps ScreenScaler::taps(int source_size, int output_size) {
 }
 
 ScreenScaler::ScreenScaler(int screen_width, int screen_height, int picture_width, int picture_height,
-                           std::span<const Rgb> palette)
+                           std::span<const Rgb> palette, PixelFormat format)
     : screen_width_(screen_width),
       screen_height_(screen_height),
       picture_width_(picture_width),
-      picture_height_(picture_height) {
+      picture_height_(picture_height),
+      format_(format) {
   if (screen_width <= 0 || screen_height <= 0 || picture_width <= 0 || picture_height <= 0)
     throw std::invalid_argument("a screen and a picture need at least one pixel");
   columns_ = taps(screen_width, picture_width);
   rows_ = taps(screen_height, picture_height);
+  reach_first_.assign(static_cast<std::size_t>(screen_width), picture_width);
+  reach_last_.assign(static_cast<std::size_t>(screen_width), 0);
+  for (int x = 0; x < picture_width; ++x) {
+    const auto at = static_cast<std::size_t>(x);
+    for (int c = columns_.first[at]; c < columns_.first[at] + columns_.count[at]; ++c) {
+      const auto column = static_cast<std::size_t>(c);
+      reach_first_[column] = std::min(reach_first_[column], x);
+      reach_last_[column] = x + 1;
+    }
+  }
   for (std::size_t c = 0; c < channels_.size(); ++c) {
     const Rgb rgb = palette.empty() ? Rgb{0, 0, 0} : palette[std::min(c, palette.size() - 1)];
     channels_[c] = {rgb.r, rgb.g, rgb.b};
-    solid_[c] = pack_rgb(rgb);
+    solid_[c] = pixel(rgb.r, rgb.g, rgb.b);
   }
 }
 
@@ -126,63 +152,93 @@ void ScreenScaler::scale(std::span<const std::uint8_t> pixels, PictureRect area,
   if (pixels.size() != static_cast<std::size_t>(screen_width_) * static_cast<std::size_t>(screen_height_))
     throw std::invalid_argument("the pixels are not those of the scaler's screen");
 
+  // Colour 0 across and down (its channels times the weights, which add up to `weight_one`), which
+  // most of a picture is.
+  constexpr std::uint32_t half_across = weight_one / 2;
+  const std::array<std::uint32_t, 3>& none = channels_[0];
+  const std::uint32_t none_colour = pixel(none[0], none[1], none[2]);
+
   // First across: the screen rows that these picture rows need, the part of each that the area's
-  // columns need, scaled to the area's width, with the weighted sums of the channels and also as
-  // finished colours. A screen row the same there as the one before it (the black of a picture,
-  // mostly) is the same row across.
+  // columns need, scaled to the picture width, with the weighted sums of the channels and also as
+  // finished colours; only the area's picture columns that the row's pixels of other colours reach
+  // are worked out (the row's spans), the rest is colour 0's.
   const int source_first = rows_.first[static_cast<std::size_t>(first)];
   const int source_last = rows_.first[static_cast<std::size_t>(last - 1)] + rows_.count[static_cast<std::size_t>(last - 1)];
   const int source_left = columns_.first[static_cast<std::size_t>(left)];
   const int source_right =
       columns_.first[static_cast<std::size_t>(right - 1)] + columns_.count[static_cast<std::size_t>(right - 1)];
-  const auto width = static_cast<std::size_t>(right - left);
-  const auto screen_width = static_cast<std::size_t>(screen_width_);
-  const auto source_width = static_cast<std::size_t>(source_right - source_left);
+  const auto width = static_cast<std::size_t>(picture_width_);
+  const auto area_width = static_cast<std::size_t>(right - left);
   const auto source_rows = static_cast<std::size_t>(source_last - source_first);
-  across_.resize(source_rows * width * 3);
+  // The rows across hold colour 0's sums outside their spans, from one call to the next.
+  const std::array<std::uint16_t, 3> none_across{static_cast<std::uint16_t>(none[0] * weight_one),
+                                                 static_cast<std::uint16_t>(none[1] * weight_one),
+                                                 static_cast<std::uint16_t>(none[2] * weight_one)};
+  const auto clear_across = [&](std::size_t from, std::size_t to) {
+    for (std::size_t i = from; i < to; ++i) std::copy(none_across.begin(), none_across.end(), &across_[3 * i]);
+  };
+  if (across_.size() < source_rows * width * 3) {
+    across_.resize(source_rows * width * 3);
+    clear_across(0, across_.size() / 3);
+  }
   across_colours_.resize(source_rows * width);
-  same_as_before_.assign(source_rows, 0);
+  across_spans_.resize(source_rows);
   for (int s = source_first; s < source_last; ++s) {
-    const auto i = static_cast<std::size_t>(s - source_first);
-    const std::uint8_t* line = &pixels[static_cast<std::size_t>(s) * screen_width];
-    std::uint16_t* to = &across_[i * width * 3];
-    std::uint32_t* colours = &across_colours_[i * width];
-    if (i > 0 && std::memcmp(line + source_left, line + source_left - screen_width, source_width) == 0) {
-      same_as_before_[i] = 1;
-      std::copy_n(to - width * 3, width * 3, to);
-      std::copy_n(colours - width, width, colours);
-      continue;
-    }
-    for (std::size_t x = 0; x < width; ++x) {
-      const auto column = static_cast<std::size_t>(left) + x;
-      const std::uint8_t* from = line + columns_.first[column];
-      const int count = columns_.count[column];
-      if (count == 1) {  // wholly inside one screen pixel
-        const auto& c = channels_[from[0]];
-        to[3 * x] = static_cast<std::uint16_t>(c[0] * weight_one);
-        to[3 * x + 1] = static_cast<std::uint16_t>(c[1] * weight_one);
-        to[3 * x + 2] = static_cast<std::uint16_t>(c[2] * weight_one);
-        colours[x] = solid_[from[0]];
-        continue;
+    const std::uint8_t* line = &pixels[static_cast<std::size_t>(s) * static_cast<std::size_t>(screen_width_)];
+    const auto row = static_cast<std::size_t>(s - source_first);
+    std::uint16_t* to = &across_[row * width * 3];
+    std::uint32_t* colours = &across_colours_[row * width];
+    std::vector<Span>& spans = across_spans_[row];
+    spans.clear();
+    int done = left;  // the picture columns below this one are worked out
+    for (int c = source_left; c < source_right; ++c) {
+      // Eight pixels of colour 0 at a time, where they come so.
+      if ((c & 7) == 0 && c + 8 <= source_right) {
+        std::uint64_t eight;
+        std::memcpy(&eight, line + c, sizeof eight);
+        if (eight == 0) {
+          c += 7;
+          continue;
+        }
       }
-      const std::uint32_t* w = &columns_.weights[columns_.offset[column]];
-      std::uint32_t r = 0, g = 0, b = 0;
-      for (int k = 0; k < count; ++k) {
-        const auto& c = channels_[from[k]];
-        r += w[k] * c[0];
-        g += w[k] * c[1];
-        b += w[k] * c[2];
+      if (line[c] == 0) continue;
+      const auto column = static_cast<std::size_t>(c);
+      const int from_x = std::max(done, reach_first_[column]);
+      const int to_x = std::min(right, reach_last_[column]);
+      if (from_x >= to_x) continue;
+      if (!spans.empty() && spans.back().last == from_x) spans.back().last = to_x;
+      else spans.push_back({from_x, to_x});
+      done = to_x;
+      for (auto x = static_cast<std::size_t>(from_x); x < static_cast<std::size_t>(to_x); ++x) {
+        const std::uint8_t* from = line + columns_.first[x];
+        const int count = columns_.count[x];
+        if (count == 1) {  // wholly inside one screen pixel
+          const auto& ch = channels_[from[0]];
+          to[3 * x] = static_cast<std::uint16_t>(ch[0] * weight_one);
+          to[3 * x + 1] = static_cast<std::uint16_t>(ch[1] * weight_one);
+          to[3 * x + 2] = static_cast<std::uint16_t>(ch[2] * weight_one);
+          colours[x] = solid_[from[0]];
+          continue;
+        }
+        const std::uint32_t* w = &columns_.weights[columns_.offset[x]];
+        std::uint32_t r = 0, g = 0, b = 0;
+        for (int k = 0; k < count; ++k) {
+          const auto& ch = channels_[from[k]];
+          r += w[k] * ch[0];
+          g += w[k] * ch[1];
+          b += w[k] * ch[2];
+        }
+        to[3 * x] = static_cast<std::uint16_t>(r);
+        to[3 * x + 1] = static_cast<std::uint16_t>(g);
+        to[3 * x + 2] = static_cast<std::uint16_t>(b);
+        colours[x] = pixel((r + half_across) >> 8, (g + half_across) >> 8, (b + half_across) >> 8);
       }
-      to[3 * x] = static_cast<std::uint16_t>(r);
-      to[3 * x + 1] = static_cast<std::uint16_t>(g);
-      to[3 * x + 2] = static_cast<std::uint16_t>(b);
-      constexpr std::uint32_t half = weight_one / 2;
-      colours[x] = pack_rgb((r + half) >> 8, (g + half) >> 8, (b + half) >> 8);
     }
   }
 
-  // Then down: a picture row wholly inside one screen row, or inside screen rows that are all the
-  // same, is that row across; the others blend the rows across that they cover.
+  // Then down: a picture row wholly inside one screen row is that row across; the others blend
+  // the rows across that they cover. Outside the spans of those rows it is colour 0. Picture
+  // column x goes to the area's column x - left.
   constexpr std::uint32_t half = weight_one * weight_one / 2;
   constexpr int shift = 16;  // weight_one squared is 1 << 16
   for (int y = first; y < last; ++y) {
@@ -190,23 +246,44 @@ void ScreenScaler::scale(std::span<const std::uint8_t> pixels, PictureRect area,
     const int count = rows_.count[at];
     const auto source = static_cast<std::size_t>(rows_.first[at] - source_first);
     std::uint32_t* to = out + static_cast<std::size_t>(y - first) * pitch;
-    bool one_row = true;
-    for (int k = 1; k < count && one_row; ++k) one_row = same_as_before_[source + static_cast<std::size_t>(k)] != 0;
-    if (one_row) {
-      std::copy_n(&across_colours_[source * width], width, to);
+    fill(to, area_width, none_colour);
+    if (count == 1) {
+      const std::uint32_t* colours = &across_colours_[source * width];
+      for (const Span& span : across_spans_[source])
+        std::copy(colours + span.first, colours + span.last, to + (span.first - left));
       continue;
     }
+    // The spans of the rows blended, in order (each row's are in order already).
+    const auto earlier = [](Span a, Span b) { return a.first < b.first; };
+    merged_.clear();
+    for (int k = 0; k < count; ++k) {
+      const std::vector<Span>& spans = across_spans_[source + static_cast<std::size_t>(k)];
+      const auto middle = static_cast<std::ptrdiff_t>(merged_.size());
+      merged_.insert(merged_.end(), spans.begin(), spans.end());
+      std::inplace_merge(merged_.begin(), merged_.begin() + middle, merged_.end(), earlier);
+    }
+    if (merged_.empty()) continue;
     const std::uint32_t* w = &rows_.weights[rows_.offset[at]];
     const std::uint16_t* from = &across_[source * width * 3];
-    for (std::size_t x = 0; x < width; ++x) {
-      std::uint32_t r = half, g = half, b = half;
-      for (int k = 0; k < count; ++k) {
-        const std::uint16_t* p = from + static_cast<std::size_t>(k) * width * 3 + 3 * x;
-        r += w[k] * p[0];
-        g += w[k] * p[1];
-        b += w[k] * p[2];
+    int done = left;
+    for (const Span& span : merged_) {
+      const auto end = static_cast<std::size_t>(span.last);
+      for (auto x = static_cast<std::size_t>(std::max(done, span.first)); x < end; ++x) {
+        std::uint32_t r = half, g = half, b = half;
+        for (int k = 0; k < count; ++k) {
+          const std::uint16_t* p = from + static_cast<std::size_t>(k) * width * 3 + 3 * x;
+          r += w[k] * p[0];
+          g += w[k] * p[1];
+          b += w[k] * p[2];
+        }
+        to[x - static_cast<std::size_t>(left)] = pixel(r >> shift, g >> shift, b >> shift);
       }
-      to[x] = pack_rgb(r >> shift, g >> shift, b >> shift);
+      done = std::max(done, span.last);
+    }
+  }
+  for (std::size_t row = 0; row < source_rows; ++row) {
+    for (const Span& span : across_spans_[row]) {
+      clear_across(row * width + static_cast<std::size_t>(span.first), row * width + static_cast<std::size_t>(span.last));
     }
   }
 }

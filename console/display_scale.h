@@ -41,12 +41,20 @@ constexpr std::uint32_t pack_rgb(Rgb c) { return pack_rgb(c.r, c.g, c.b); }
 // the part of the screen it covers. Enlarged, every screen pixel becomes a block of solid picture
 // pixels with at most one blended row or column at its edges, so the picture stays crisp at any
 // size, and every screen row is equally tall (no rows of 4 and 5 pixels, as repeating rows gives).
+// The work follows the pixels of colours other than 0 (a picture is dots on black): the rest of
+// the picture is colour 0's, filled at once.
 class ScreenScaler {
  public:
+  // How a picture pixel's 32 bits hold its colour.
+  enum class PixelFormat {
+    xrgb,        // 0x00RRGGBB
+    rgba_bytes,  // the bytes R, G, B and an opaque alpha, in little-endian memory (a canvas)
+  };
+
   // The screen's colour numbers stand for the colours of `palette`; a number beyond its end takes
   // its last colour.
   ScreenScaler(int screen_width, int screen_height, int picture_width, int picture_height,
-               std::span<const Rgb> palette);
+               std::span<const Rgb> palette, PixelFormat format = PixelFormat::xrgb);
 
   // The picture rows [first, last) to which the screen rows [first_row, last_row) contribute, and
   // the same of columns.
@@ -72,13 +80,29 @@ class ScreenScaler {
   static constexpr std::uint32_t weight_one = 256;
   static Taps taps(int source_size, int output_size);
 
+  // A run of picture columns [first, last).
+  struct Span {
+    int first, last;
+  };
+
+  // A picture pixel of these channels (0 to 255) in the picture's format.
+  std::uint32_t pixel(std::uint32_t r, std::uint32_t g, std::uint32_t b) const {
+    return format_ == PixelFormat::xrgb ? pack_rgb(r, g, b) : 0xFF000000u | (b << 16) | (g << 8) | r;
+  }
+
   int screen_width_, screen_height_, picture_width_, picture_height_;
+  PixelFormat format_;
   std::array<std::array<std::uint32_t, 3>, 256> channels_{};  // of every colour number
   std::array<std::uint32_t, 256> solid_{};                      // every colour number's colour
   Taps columns_, rows_;
+  // For each screen column, the picture columns it contributes to: [reach_first_, reach_last_).
+  std::vector<int> reach_first_, reach_last_;
   std::vector<std::uint16_t> across_;  // screen rows scaled across: 3 channels a picture column
   std::vector<std::uint32_t> across_colours_;  // the same rows as finished colours
-  std::vector<std::uint8_t> same_as_before_;   // of each of those rows: the screen row before it again
+  // Most of a screen is colour 0 (the pictures are dots on black): each row across is colour 0's
+  // everywhere but in these spans of picture columns, which a pixel of another colour reaches.
+  std::vector<std::vector<Span>> across_spans_;
+  std::vector<Span> merged_;  // the spans of the rows that one picture row blends
 };
 
 // What a display has of the screen: a copy of the pixels it shows, so that it can scale again

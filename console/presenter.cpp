@@ -8,15 +8,6 @@
 
 namespace mesh {
 
-namespace {
-
-// A picture pixel 0x00RRGGBB as the bytes R, G, B and an opaque alpha in little-endian memory.
-constexpr std::uint32_t rgba_bytes(std::uint32_t rgb) {
-  return 0xFF000000u | ((rgb & 0xFFu) << 16) | (rgb & 0xFF00u) | ((rgb >> 16) & 0xFFu);
-}
-
-}  // namespace
-
 Presenter::Presenter(const ScreenMode& mode, Surface& surface, PixelOrder order)
     : mode_(mode),
       surface_(surface),
@@ -48,7 +39,7 @@ bool Presenter::fit(int width, int height, int largest_width, int largest_height
   }
   picture_width_ = picture_width;
   picture_height_ = picture_height;
-  scaler_.emplace(mode_.width, mode_.height, picture_width, picture_height, palette(mode_.colours));
+  scaler_.emplace(mode_.width, mode_.height, picture_width, picture_height, palette(mode_.colours), order_);
   picture_.assign(static_cast<std::size_t>(picture_width) * static_cast<std::size_t>(picture_height), 0);
   return true;
 }
@@ -60,12 +51,6 @@ void Presenter::hand_area(const Screen& screen, PictureRect area) {
   const auto pitch = static_cast<std::size_t>(picture_width_);
   std::uint32_t* at = &picture_[static_cast<std::size_t>(area.y) * pitch + static_cast<std::size_t>(area.x)];
   scaler_->scale(screen.pixels(), area, at, pitch);
-  if (order_ == PixelOrder::rgba_bytes) {
-    for (int y = 0; y < area.height; ++y) {
-      std::uint32_t* row = at + static_cast<std::size_t>(y) * pitch;
-      std::transform(row, row + area.width, row, rgba_bytes);
-    }
-  }
   surface_.picture_changed(area, at, pitch);
 }
 

@@ -32,10 +32,7 @@ class Presenter {
     ~Surface() = default;
   };
 
-  enum class PixelOrder {
-    xrgb,        // 0x00RRGGBB
-    rgba_bytes,  // the bytes R, G, B and an opaque alpha, in little-endian memory (a canvas)
-  };
+  using PixelOrder = ScreenScaler::PixelFormat;
 
   Presenter(const ScreenMode& mode, Surface& surface, PixelOrder order = PixelOrder::xrgb);
 

@@ -8,6 +8,8 @@
 #   BUILD-DD-ANSWERS.png       the same with the answers typed, for example mesh350-06-8-64-55.png
 #   BUILD-DD-ANSWERS-entry.png the questions with those answers, for the first of them only
 #   BUILD-DD-drawing.gif       the drawing of demonstration DD at its defaults, spread over 6 s
+#   BUILD-DD-hidden.png        the hidden-dots map of demonstration DD at its defaults, as meshshot
+#                              --hidden saves it (the screen's own size: meshsolo's is 4:3)
 cmake_minimum_required(VERSION 3.25)
 
 foreach(var IN ITEMS MESHSHOT WORK)
@@ -30,6 +32,8 @@ set(answered
     "mesh200 04 8 64 60")
 # Drawings: build and demonstration, at the defaults, as meshshot --draw-time 6 --animate 15 saves them.
 set(drawings "meshsolo 01")
+# Hidden-dots maps: build and demonstration, at the defaults, as meshshot --hidden saves them.
+set(hidden "meshsolo 01")
 
 file(REMOVE_RECURSE "${WORK}")
 set(gallery "${WORK}/gallery")
@@ -130,6 +134,15 @@ foreach(entry IN LISTS drawings)
   keys_to(keys ${demo} "")
   shoot(${build}-${dd}-drawing ${build} "${keys}" ${demo} --draw-time 6 --animate 15)
   file(COPY_FILE "${WORK}/${build}-${dd}-drawing/0${dd}-demo${dd}.gif" "${gallery}/${build}-${dd}-drawing.gif")
+endforeach()
+
+foreach(entry IN LISTS hidden)
+  string(REPLACE " " ";" entry "${entry}")
+  list(POP_FRONT entry build dd)
+  math(EXPR demo "${dd}")
+  keys_to(keys ${demo} "")
+  shoot(${build}-${dd}-hidden ${build} "${keys}" ${demo} --hidden)
+  file(COPY_FILE "${WORK}/${build}-${dd}-hidden/0${dd}-demo${dd}-hidden.png" "${gallery}/${build}-${dd}-hidden.png")
 endforeach()
 
 file(GLOB made RELATIVE "${gallery}" "${gallery}/*.png" "${gallery}/*.gif")

@@ -6,6 +6,7 @@
 
 #include "arith/expr.h"
 #include "plot/profile.h"
+#include "plot/visits.h"
 
 namespace mesh::plot {
 
@@ -75,28 +76,40 @@ class PointPlot {
   // The two horizon tests of one point of projected height q, with the pass's pixel columns.
   MESH_INLINE void paired_at(float right, float left, float q) {
     const float row = store(Expr<E>(base_row_) - q);
-    if (q < lower_) {
+    const bool by_lower = q < lower_;
+    if (by_lower) {
       lower_ = q;
       sink_.set_pixel(right, row, lower_colour_);
       sink_.set_pixel(left, row, lower_colour_);
     }
-    if (q > upper_) {
+    const bool by_upper = q > upper_;
+    if (by_upper) {
       upper_ = q;
       sink_.set_pixel(right, row, upper_colour_);
       sink_.set_pixel(left, row, upper_colour_);
     }
+    if constexpr (WatchesVisits<Sink>) tell_visit(right, left, row, true, by_lower, by_upper);
   }
 
   MESH_INLINE void single_at(float column, float q) {
     const float row = store(Expr<E>(base_row_) - q);
-    if (q < lower_) {
+    const bool by_lower = q < lower_;
+    if (by_lower) {
       lower_ = q;
       sink_.set_pixel(column, row, lower_colour_);
     }
-    if (q > upper_) {
+    const bool by_upper = q > upper_;
+    if (by_upper) {
       upper_ = q;
       sink_.set_pixel(column, row, upper_colour_);
     }
+    if constexpr (WatchesVisits<Sink>) tell_visit(column, column, row, false, by_lower, by_upper);
+  }
+
+  // A watching sink hears of the visit just made, with the pass's horizons as they now stand.
+  void tell_visit(float column, float mirror_column, float row, bool paired, bool by_lower, bool by_upper) {
+    sink_.visited(Visit{column, mirror_column, row, store(Expr<E>(base_row_) - lower_),
+                        store(Expr<E>(base_row_) - upper_), lower_colour_, upper_colour_, paired, by_lower, by_upper});
   }
 
   Sink& sink_;

@@ -1,9 +1,11 @@
 #pragma once
-// Signals that end a window program (SIGINT, SIGTERM, and SIGHUP when its terminal goes), heard
-// without waking up now and then to look.
+// Signals that end a window program (SIGINT, SIGTERM, and SIGHUP when its terminal goes; on
+// Windows the console's events that stand for them, see signals.h), heard without waking up now
+// and then to look.
 // They are blocked in every thread, from before SDL starts any, and taken by a watch of their
-// own, which leaves a note and wakes the window's event wait, so that whatever the program waits
-// for ends at once.
+// own (on Windows the console's events come to a handler on a thread of their own, which is the
+// watch), which leaves a note and wakes the window's event wait, so that whatever the program
+// waits for ends at once.
 // Whatever the display does meanwhile, one signal ends the process within stop_grace_ms: a
 // display that has stopped answering holds up the program's wait and its way out (taking the
 // window down waits for the server), and one that never completes the connection holds up its

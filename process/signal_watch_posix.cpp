@@ -17,7 +17,7 @@
 #include <thread>
 
 #include "console/exit_status.h"
-#include "process/signals.h"
+#include "process/signals_posix.h"
 #include "process/stderr_lines.h"
 
 namespace mesh::window {

@@ -11,7 +11,8 @@
 // non-blocking description of its own; a socket is written with MSG_DONTWAIT; a regular file is
 // written as it is, at its own offset (which a new description would not share), since it never
 // keeps a writer waiting; anything else is waited for with poll before each write, for the
-// moment at most.
+// moment at most. Windows can write to a pipe or the console only by waiting, so there a thread
+// of the line's own waits, and its write is cancelled when the moment is over.
 #include <string_view>
 
 namespace mesh {
@@ -22,9 +23,12 @@ inline constexpr int longest_line_wait_ms = 100;
 // Writes the line (its bytes as they are, the line break included) to the descriptor `fd`, in
 // one write where it can, so that the lines of several writers to one pipe do not mix. What is
 // not written within longest_line_wait_ms is dropped, and so is a line to a reader that has gone
-// (SIGPIPE, where it is not ignored, still comes for a pipe). Only async-signal-safe calls, and
-// errno is kept as it was: a signal handler may call it.
+// (SIGPIPE, where it is not ignored, still comes for a pipe). Only async-signal-safe calls on
+// POSIX systems, and errno is kept as it was: a signal handler may call it.
 void write_line(int fd, std::string_view line);
+
+// The standard error stream's descriptor, on every platform.
+inline constexpr int stderr_descriptor = 2;
 
 // "PROGRAM: TEXT" and a line break on stderr, by write_line.
 void say(std::string_view program, std::string_view text);

@@ -96,11 +96,4 @@ void write_line(int fd, std::string_view line) {
   errno = saved_errno;
 }
 
-void say(std::string_view program, std::string_view text) {
-  std::string line;
-  line.reserve(program.size() + text.size() + 3);
-  line.append(program).append(": ").append(text).append("\n");
-  write_line(STDERR_FILENO, line);
-}
-
 }  // namespace mesh

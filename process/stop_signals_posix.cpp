@@ -1,5 +1,6 @@
 #include "process/stop_signals.h"
 
+#include <pthread.h>
 #include <signal.h>
 #include <unistd.h>
 
@@ -7,7 +8,7 @@
 
 #include "console/backend.h"
 #include "console/exit_status.h"
-#include "process/signals.h"
+#include "process/signals_posix.h"
 #include "process/stderr_lines.h"
 
 namespace mesh {
@@ -46,6 +47,36 @@ void stop_if_signalled() {
   const sigset_t signals = stop_signals();
   ::pthread_sigmask(SIG_BLOCK, &signals, nullptr);
   throw ConsoleStop{exit_status::signal_base + number, "stopped by " + stop_signal_name(number)};
+}
+
+void report_failed_writes() {
+  std::signal(SIGPIPE, SIG_IGN);
+  std::signal(SIGXFSZ, SIG_IGN);
+}
+
+// The handlers leave calls interrupted (no SA_RESTART): nothing to do.
+StoppableRead::StoppableRead() = default;
+StoppableRead::~StoppableRead() = default;
+
+// The signal mask is the hold: the stop signals are blocked meanwhile, and one that comes waits
+// as pending until the mask is put back.
+struct HeldStopSignals::Before {
+  sigset_t mask{};
+};
+
+HeldStopSignals::HeldStopSignals() : before_(std::make_unique<Before>()) {
+  const sigset_t signals = stop_signals();
+  ::pthread_sigmask(SIG_BLOCK, &signals, &before_->mask);
+}
+
+HeldStopSignals::~HeldStopSignals() { ::pthread_sigmask(SIG_SETMASK, &before_->mask, nullptr); }
+
+int HeldStopSignals::pending() const {
+  sigset_t waiting;
+  if (::sigpending(&waiting) != 0) return 0;
+  for (const int number : stop_signal_numbers)
+    if (sigismember(&waiting, number) == 1 && sigismember(&before_->mask, number) == 0) return number;
+  return 0;
 }
 
 }  // namespace mesh

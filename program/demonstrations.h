@@ -30,7 +30,13 @@ struct Demonstration {
   // What the picture shows, in words: its surface and how the plot lays out its dots (for a page
   // that tells a screen reader what the picture is).
   std::string_view words;
+  // Its surface in a few words, as a choice among the twelve names it.
+  std::string_view name;
 };
+
+// The text row and column where the choice prompt stands after a picture.
+inline constexpr int choice_prompt_row = 25;
+inline constexpr int choice_prompt_column = 1;
 
 namespace demonstration_table {
 using enum plot::SurfaceKind;
@@ -49,29 +55,29 @@ inline constexpr std::string_view last = "Press <R>epeat or <E>xit";
 inline constexpr PerDemonstration<Demonstration> table{{
     //  figure                                          entry: asks l, l, D, angle, halves D
     {disc_grid(rippled_cone),                           {true, 5, 32, 70, false},  next,   true,
-     "rings that ripple down a cone, in columns of dots over a disc"},
+     "rings that ripple down a cone, in columns of dots over a disc", "rings rippling down a cone"},
     {disc_grid(twin_wave),                              {true, 3, 32, 75, false},  next,   true,
-     "two cosine waves, in columns of dots over a disc"},
+     "two cosine waves, in columns of dots over a disc", "two cosine waves"},
     {disc_grid(harmonic),                               {true, 8, 32, 70, false},  next,   true,
-     "a wave with its third harmonic, in columns of dots over a disc"},
+     "a wave with its third harmonic, in columns of dots over a disc", "a wave with its third harmonic"},
     {disc_grid(damped_wave),                            {true, 4, 32, 75, false},  next,   true,
-     "a wave dying away from the centre, in columns of dots over a disc"},
+     "a wave dying away from the centre, in columns of dots over a disc", "a wave dying away from the centre"},
     {disc_grid(damped_wave, Domain::square),            {true, 4, 32, 75, false},  next,   true,
-     "a wave dying away from the centre, in columns of dots over a square"},
+     "a wave dying away from the centre, in columns of dots over a square", "the same wave on a square"},
     {oblique_sweep(square_wave_rings),                  {true, 5, 32, 70, false},  next_6, true,
-     "three terms of a square wave's series, in oblique sweeps"},
+     "three terms of a square wave's series, in oblique sweeps", "three terms of a square wave's series"},
     {oblique_sweep(rippled_cone),                       {true, 5, 32, 70, true},   next,   true,
-     "rings that ripple down a cone, in oblique sweeps"},
+     "rings that ripple down a cone, in oblique sweeps", "the rippled cone, swept"},
     {diagonal_mesh(bell, MeshDomain::square),           {false, 0, 16, 75, true},  next,   true,
-     "a bell, as a diagonal mesh over a square"},
+     "a bell, as a diagonal mesh over a square", "a bell"},
     {diagonal_mesh(well, MeshDomain::diamond),          {false, 0, 16, 65, true},  next,   true,
-     "a well, as a diagonal mesh over a diamond"},
+     "a well, as a diagonal mesh over a diamond", "a well"},
     {diagonal_mesh(crater, MeshDomain::disc),           {false, 0, 32, 70, true},  next,   true,
-     "a wave with its third harmonic taken away, as a diagonal mesh over a disc"},
+     "a wave with its third harmonic taken away, as a diagonal mesh over a disc", "a wave less its third harmonic"},
     {diagonal_mesh(rippled_cone, MeshDomain::square),   {false, 0, 16, 75, true},  next,   true,
-     "rings that ripple down a cone, as a diagonal mesh over a square"},
+     "rings that ripple down a cone, as a diagonal mesh over a square", "the rippled cone as a mesh"},
     {oblique_sweep(rippled_cone),                       {true, 5, 32, 70, false},  last,   false,
-     "rings that ripple down a cone, in oblique sweeps at the full dot density"},
+     "rings that ripple down a cone, in oblique sweeps at the full dot density", "the rippled cone, swept again"},
 }};
 // clang-format on
 }  // namespace demonstration_table

@@ -46,7 +46,7 @@ void run_program(const Variant& variant, Console& console, RunObserver* observer
     told.picture_drawn(demo);
 
     end_of_picture_signal(console);
-    console.locate(25, 1);
+    console.locate(choice_prompt_row, choice_prompt_column);
     console.print(demonstration(demo).choice_prompt);
     told.choice_shown(demo);
 

@@ -15,12 +15,34 @@ plot::PlotInput plot_input(const Variant& variant, int demo, const SurfaceParame
           profile,        variant.last_index_rule, lower, foreground};
 }
 
+namespace {
+
+void draw_parameters(const Variant& variant, int demo, const SurfaceParameters& p, plot::Stores& stores, Screen& screen,
+                     plot::VisitRecording* recording) {
+  const plot::PlotInput input = plot_input(variant, demo, p);
+  if (recording != nullptr) {
+    plot::VisitRecorder<Screen> recorder(screen, *recording);
+    variant.arithmetic.record(demo, input, stores, recorder);
+  } else {
+    Canvas canvas(screen);
+    variant.arithmetic.draw(demo, input, stores, canvas);
+  }
+}
+
+}  // namespace
+
 SurfaceParameters draw_with_answers(const Variant& variant, int demo, const TypedAnswers& typed, plot::Stores& stores,
-                                    Screen& screen) {
+                                    Screen& screen, plot::VisitRecording* recording) {
   const SurfaceParameters p = accept_answers(entry_profile(variant, demo), typed, variant.arithmetic.prepare_angle);
-  Canvas canvas(screen);
-  variant.arithmetic.draw(demo, plot_input(variant, demo, p), stores, canvas);
+  draw_parameters(variant, demo, p, stores, screen, recording);
   return p;
+}
+
+plot::VisitRecording record_picture(const Variant& variant, int demo, const SurfaceParameters& p, Screen& screen) {
+  plot::VisitRecording recording;
+  plot::Stores stores;
+  draw_parameters(variant, demo, p, stores, screen, &recording);
+  return recording;
 }
 
 }  // namespace mesh

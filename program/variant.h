@@ -8,6 +8,7 @@
 #include "console/canvas.h"
 #include "console/screen.h"
 #include "plot/demonstration.h"
+#include "plot/visits.h"
 #include "program/demonstrations.h"
 #include "program/entry.h"
 
@@ -18,10 +19,13 @@ namespace mesh {
 struct Arithmetic {
   PrepareAngle prepare_angle;
   void (*draw)(int demo, const plot::PlotInput& input, plot::Stores& stores, Canvas& canvas);
+  // The same drawing on a screen, the recorder told of every point the point plot visits.
+  void (*record)(int demo, const plot::PlotInput& input, plot::Stores& stores, plot::VisitRecorder<Screen>& recorder);
 };
 
 template <class E, Heights H = Heights::once_per_radius>
-inline constexpr Arithmetic arithmetic_in{&plot::prepare_angle<E>, &draw_demonstration<E, Canvas, H>};
+inline constexpr Arithmetic arithmetic_in{&plot::prepare_angle<E>, &draw_demonstration<E, Canvas, H>,
+                                          &draw_demonstration<E, plot::VisitRecorder<Screen>, H>};
 
 struct Variant {
   std::string_view name;
@@ -42,9 +46,15 @@ plot::PlotInput plot_input(const Variant& variant, int demo, const SurfaceParame
 
 // Demonstration `demo` of this variant after these typed answers, drawn on the screen as the
 // program draws it: the same rules of parameter entry, then the same plot, with the program-wide
-// stores (fresh ones for a picture on its own). The screen is not cleared first. Returns the
-// parameters the answers were taken as.
+// stores (fresh ones for a picture on its own). The screen is not cleared first. With a recording,
+// the plot's visits are recorded in it as well (plot/visits.h). Returns the parameters the answers
+// were taken as.
 SurfaceParameters draw_with_answers(const Variant& variant, int demo, const TypedAnswers& typed, plot::Stores& stores,
-                                    Screen& screen);
+                                    Screen& screen, plot::VisitRecording* recording = nullptr);
+
+// Demonstration `demo` of this variant with these parameters drawn on the screen, on stores of its
+// own (the program's pictures do not depend on what the stores held before), with the plot's
+// visits recorded.
+plot::VisitRecording record_picture(const Variant& variant, int demo, const SurfaceParameters& p, Screen& screen);
 
 }  // namespace mesh

@@ -1,6 +1,5 @@
 #include "tools/key_file.h"
 
-#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -8,14 +7,18 @@
 #include <cstring>
 #include <utility>
 
+#include "process/files.h"
 #include "process/stop_signals.h"
 
 namespace mesh {
 
 KeyFile::KeyFile(std::string path) : path_(std::move(path)) {
   // A named pipe opens once a writer comes; a stop signal ends the wait.
-  while ((fd_ = ::open(path_.c_str(), O_RDONLY | O_CLOEXEC)) < 0 && errno == EINTR) stop_if_signalled();
-  if (fd_ < 0) open_error_ = errno;
+  fd_ = os::open_to_read(path_);
+  if (fd_ < 0) {
+    open_error_ = errno;
+    stop_if_signalled();
+  }
 }
 
 KeyFile::~KeyFile() {
@@ -73,9 +76,12 @@ std::optional<ScriptedKey> KeyFile::take() {
 bool KeyFile::fill() {
   if (fd_ < 0) fail_to_read(open_error_);
   if (at_end_) return false;
-  ssize_t got;
   // A pipe's next block comes when its writer sends it; a stop signal ends the wait.
-  while ((got = ::read(fd_, block_.data(), block_.size())) < 0 && errno == EINTR) stop_if_signalled();
+  const StoppableRead stoppable;
+  int got;
+  while ((got = static_cast<int>(::read(fd_, block_.data(), block_.size()))) < 0 &&
+         (errno == EINTR || stop_signal() != 0))
+    stop_if_signalled();
   if (got < 0) fail_to_read(errno);
   at_ = 0;
   size_ = static_cast<std::size_t>(got);

@@ -1,7 +1,6 @@
 // meshshot: runs mesh200, mesh350 or meshsolo on the offscreen console with keys typed ahead and
 // saves every screen worth seeing as PNG and text files.
 #include <cerrno>
-#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -26,7 +25,7 @@ namespace {
 constexpr std::string_view usage =
     "usage: meshshot [--build mesh200|mesh350|meshsolo] [--keys TEXT | --keys-file FILE] [--out DIR]\n"
     "                [--shape native|display] [--display-size WIDTHxHEIGHT]\n"
-    "                [--draw-time SECONDS [--animate FPS]]\n"
+    "                [--draw-time SECONDS [--animate FPS]] [--hidden]\n"
     "       meshshot --help | --version\n"
     "\n"
     "Runs the program on an offscreen console with the keys typed ahead and saves, for each run of a\n"
@@ -44,6 +43,11 @@ constexpr std::string_view usage =
     "as the programs draw it with the same option. --animate FPS (1 to 50) also saves the drawing of\n"
     "each picture as NNN-demoDD.gif: the screen FPS times a second while the picture grows, in the\n"
     "screen's own colours, then the finished picture with its choice prompt.\n"
+    "\n"
+    "With --hidden each picture's hidden-dots map is saved beside it, as NNN-demoDD-hidden.png: an\n"
+    "indexed PNG of the screen's size whose pixels are 1 where the plot set a pixel, 2 where it visited\n"
+    "a point that the floating horizon left out and set no pixel there, and 0 elsewhere (the text is\n"
+    "not in it), shown black, white and violet.\n"
     "\n"
     "In TEXT, \\n is Enter, \\e Esc, \\b Backspace, \\l Left arrow, \\u Up arrow, \\\\ a backslash, and\n"
     "\\w makes the keys after it arrive one second later; every other ASCII character is that key,\n"
@@ -108,6 +112,10 @@ int shoot(int argc, char** argv) {
     const std::string_view arg = argv[i];
     if (arg == "--help" || arg == "-h") return print(usage);
     if (arg == "--version") return print("meshshot " MESH_VERSION "\n");
+    if (arg == "--hidden") {
+      request.hidden = true;
+      continue;
+    }
     if (arg != "--build" && arg != "--keys" && arg != "--keys-file" && arg != "--out" && arg != "--shape" &&
         arg != "--display-size" && arg != "--draw-time" && arg != "--animate")
       return bad_usage("unknown argument " + std::string(arg));
@@ -192,9 +200,8 @@ int main(int argc, char** argv) {
   }
   std::set_new_handler(out_of_memory);
   // A report line that cannot be written is an error that meshshot reports: a reader that has
-  // gone (SIGPIPE) or a file size limit (SIGXFSZ) must not end it without a word.
-  std::signal(SIGPIPE, SIG_IGN);
-  std::signal(SIGXFSZ, SIG_IGN);
+  // gone or a file size limit must not end it without a word.
+  mesh::report_failed_writes();
   mesh::catch_stop_signals();
   try {
     return shoot(argc, argv);

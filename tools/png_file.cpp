@@ -310,17 +310,23 @@ std::string PngEncoder::file(std::uint32_t width, std::uint32_t height, int bit_
 }
 
 std::string PngEncoder::indexed(const Screen& screen) {
-  const std::span<const Rgb> colours = palette(screen.mode().colours);
+  return indexed(screen.width(), screen.height(), screen.pixels(), palette(screen.mode().colours));
+}
+
+std::string PngEncoder::indexed(int width, int height, std::span<const std::uint8_t> pixels,
+                                std::span<const Rgb> colours) {
+  if (width <= 0 || height <= 0 || pixels.size() != static_cast<std::size_t>(width) * static_cast<std::size_t>(height))
+    throw std::invalid_argument("an indexed picture needs width × height pixels");
   std::vector<std::uint8_t> plte;
   for (const Rgb& c : colours) plte.insert(plte.end(), {c.r, c.g, c.b});
-  const auto width = static_cast<std::size_t>(screen.width());
-  const auto height = static_cast<std::size_t>(screen.height());
+  const auto w = static_cast<std::size_t>(width);
+  const auto h = static_cast<std::size_t>(height);
   const int bits = bits_for(colours.size());
-  const std::size_t stride = row_bytes(width, bits) + 1;
-  rows_.resize(stride * height);
-  for (std::size_t y = 0; y < height; ++y) {
+  const std::size_t stride = row_bytes(w, bits) + 1;
+  rows_.resize(stride * h);
+  for (std::size_t y = 0; y < h; ++y) {
     rows_[y * stride] = no_filter;
-    pack_row(bits, screen.pixels().data() + y * width, width, rows_.data() + y * stride + 1);
+    pack_row(bits, pixels.data() + y * w, w, rows_.data() + y * stride + 1);
   }
   return file(static_cast<std::uint32_t>(width), static_cast<std::uint32_t>(height), bits, palette_colour_type, plte,
               true);

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <memory>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -27,6 +28,9 @@ class PngEncoder {
   // two colours, 4 for sixteen), every row unfiltered and compressed by runs alone. The page's
   // Save picture writes the same bytes (web/save.js).
   std::string indexed(const Screen& screen);
+  // Any indexed picture the same way: width × height colour numbers, row by row, and the colours
+  // they stand for.
+  std::string indexed(int width, int height, std::span<const std::uint8_t> pixels, std::span<const Rgb> colours);
 
   // The picture with a palette of its colours in the order they first appear, when it has at most
   // 256 of them, and else as RGB; each row unfiltered or as the difference from the row above,

@@ -122,6 +122,11 @@ class Recorder : public RunObserver {
   void parameters_entered(int /*demo*/, const SurfaceParameters& p) override {
     parameters_ = p;
     save("-entry");
+    if (request_.hidden) {  // the plot recorded on a screen of its own; the program draws its own
+      Screen scratch(request_.variant->mode);
+      const plot::VisitRecording recording = record_picture(*request_.variant, demo_, p, scratch);
+      hidden_ = plot::hidden_map(recording, recording.visits.size(), scratch.width(), scratch.height());
+    }
     phase_ = Phase::plotting;
     if (request_.animate_fps > 0) {  // from the cleared screen on
       backend_.animation = std::make_unique<GifAnimation>(request_.variant->mode);
@@ -186,6 +191,11 @@ class Recorder : public RunObserver {
       if (!camera_) camera_.emplace(request_.variant->mode, request_.display_width, request_.display_height);
       files.push_back({request_.out_dir / (stem + "-display.png"), png_.picture(camera_->take(screen))});
     }
+    if (suffix.empty() && !hidden_.empty()) {
+      files.push_back({request_.out_dir / (stem + "-hidden.png"),
+                       png_.indexed(screen.width(), screen.height(), hidden_, hidden_map_colours)});
+      hidden_.clear();
+    }
     if (animation != nullptr) {
       animation->add(screen, backend_.elapsed() - backend_.started);
       std::optional<std::string> gif = animation->finish(final_frame_seconds);
@@ -212,6 +222,7 @@ class Recorder : public RunObserver {
   std::size_t tones_before_ = 0;
   SurfaceParameters parameters_;
   std::unique_ptr<GifAnimation> animation_;  // of the picture drawn, until the choice prompt
+  std::vector<std::uint8_t> hidden_;         // the hidden-dots map of the picture, until its choice prompt
   PngEncoder png_;
   std::optional<DisplayCamera> camera_;  // with ShotShape::display, from the first screen saved
   std::string failure_;

@@ -30,6 +30,10 @@ struct ShotRequest {
   // times a second while the picture grows, then the finished picture with its choice prompt.
   float draw_seconds = 0;
   int animate_fps = 0;  // 0: no animation
+  // Each picture's hidden-dots map saved beside it, as NNN-demoDD-hidden.png: an indexed picture
+  // of the screen's size, 1 where the plot set a pixel, 2 where it visited a point that the
+  // floating horizon left out and set no pixel there, 0 elsewhere (plot/visits.h).
+  bool hidden = false;
   static constexpr int fastest_animation = 50;  // frames a second: a GIF counts hundredths
 
   // The window's size on a desktop of 1920×1080: every screen column two picture columns wide.
@@ -39,7 +43,7 @@ struct ShotRequest {
 };
 
 // Writes NNN-demoDD-entry.{png,txt} and NNN-demoDD.{png,txt} (and their -display.png pictures,
-// and the NNN-demoDD.gif of the drawing) into the out directory, and NNN-demoDD-report.{png,txt}
+// the NNN-demoDD.gif of the drawing and the NNN-demoDD-hidden.png map) into the out directory, and NNN-demoDD-report.{png,txt}
 // for the screen of an error report, one line per run of a demonstration on `out`, and reports
 // on `err`.
 // The files of a screen are written whole, all of them or none (see write_whole_files). A file

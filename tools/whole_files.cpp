@@ -1,31 +1,26 @@
 #include "tools/whole_files.h"
 
-#include <fcntl.h>
-#include <pthread.h>
-#include <signal.h>
-#include <unistd.h>
-
-#include <cerrno>
-#include <cstdio>
-#include <cstring>
 #include <string>
+
+#include "process/files.h"
+#include "process/stop_signals.h"
 
 namespace mesh {
 namespace {
 
-std::string cannot_write(const std::filesystem::path& path, int error) {
-  return "cannot write " + path.string() + ": " + std::strerror(error);
+std::string cannot_write(const std::filesystem::path& path, const std::string& reason) {
+  return "cannot write " + path.string() + ": " + reason;
 }
 
 // Creates a file of a new name beside `path` and writes the bytes into it; returns its name, or
-// sets `error`.
-std::optional<std::filesystem::path> write_temporary(const WholeFile& file, int& error) {
+// sets `reason`.
+std::optional<std::filesystem::path> write_temporary(const WholeFile& file, std::string& reason) {
   // The names are appended to piece by piece: GCC 12 takes the concatenations of temporaries
   // for overlapping copies and warns (-Wrestrict) where nothing overlaps.
   std::string stem = ".";
   stem += file.path.filename().string();
   stem += '.';
-  stem += std::to_string(::getpid());
+  stem += std::to_string(os::process_id());
   for (int attempt = 0;; ++attempt) {
     // A stale temporary of an earlier run of the same process number is left alone.
     std::string name = stem;
@@ -35,62 +30,13 @@ std::optional<std::filesystem::path> write_temporary(const WholeFile& file, int&
     }
     name += ".tmp";
     const auto temporary = file.path.parent_path() / name;
-    const int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-    if (fd < 0) {
-      if (errno == EEXIST && attempt < 100) continue;
-      error = errno;
-      return std::nullopt;
-    }
-    const char* at = file.bytes.data();
-    std::size_t left = file.bytes.size();
-    error = 0;
-    while (left > 0) {
-      const ssize_t wrote = ::write(fd, at, left);
-      if (wrote < 0 && errno == EINTR) continue;
-      if (wrote < 0) {
-        error = errno;
-        break;
-      }
-      at += wrote;
-      left -= static_cast<std::size_t>(wrote);
-    }
-    // A file system that reports a full disk only when the file is closed (NFS) says so here.
-    if (::close(fd) != 0 && error == 0) error = errno;
-    if (error != 0) {
-      ::unlink(temporary.c_str());
-      return std::nullopt;
-    }
-    return temporary;
+    const auto failure = os::write_new(temporary, file.bytes);
+    if (!failure) return temporary;
+    if (failure->exists && attempt < 100) continue;
+    reason = failure->reason;
+    return std::nullopt;
   }
 }
-
-// The signals that stop a program (SIGINT, SIGTERM, SIGHUP), held back while a set is written, so
-// that none comes between its files: one that comes meanwhile is delivered when the set is
-// whole, or once its files are removed again. Those the caller held back already stay so.
-class HeldStopSignals {
- public:
-  HeldStopSignals() {
-    sigemptyset(&signals_);
-    for (const int number : {SIGINT, SIGTERM, SIGHUP}) sigaddset(&signals_, number);
-    ::pthread_sigmask(SIG_BLOCK, &signals_, &previous_);
-  }
-  ~HeldStopSignals() { ::pthread_sigmask(SIG_SETMASK, &previous_, nullptr); }
-  HeldStopSignals(const HeldStopSignals&) = delete;
-  HeldStopSignals& operator=(const HeldStopSignals&) = delete;
-
-  // A stop signal that came while held here, or 0.
-  int pending() const {
-    sigset_t waiting;
-    if (::sigpending(&waiting) != 0) return 0;
-    for (const int number : {SIGINT, SIGTERM, SIGHUP})
-      if (sigismember(&waiting, number) == 1 && sigismember(&previous_, number) == 0) return number;
-    return 0;
-  }
-
- private:
-  sigset_t signals_{};
-  sigset_t previous_{};
-};
 
 }  // namespace
 
@@ -103,10 +49,10 @@ std::optional<std::string> write_whole_files(const std::vector<WholeFile>& files
       failure = "stopped by signal " + std::to_string(number);
       break;
     }
-    int error = 0;
-    const auto temporary = write_temporary(file, error);
+    std::string reason;
+    const auto temporary = write_temporary(file, reason);
     if (!temporary) {
-      failure = cannot_write(file.path, error);
+      failure = cannot_write(file.path, reason);
       break;
     }
     temporaries.push_back(*temporary);
@@ -116,15 +62,14 @@ std::optional<std::string> write_whole_files(const std::vector<WholeFile>& files
   }
   std::size_t renamed = 0;
   while (!failure && renamed < temporaries.size()) {
-    if (std::rename(temporaries[renamed].c_str(), files[renamed].path.c_str()) == 0) {
-      ++renamed;
+    if (const auto reason = os::rename(temporaries[renamed], files[renamed].path)) {
+      failure = cannot_write(files[renamed].path, *reason);
     } else {
-      failure = cannot_write(files[renamed].path, errno);
+      ++renamed;
     }
   }
   if (failure) {
-    for (std::size_t i = 0; i < temporaries.size(); ++i)
-      ::unlink(i < renamed ? files[i].path.c_str() : temporaries[i].c_str());
+    for (std::size_t i = 0; i < temporaries.size(); ++i) os::remove(i < renamed ? files[i].path : temporaries[i]);
   }
   return failure;
 }

@@ -8,15 +8,19 @@
   const screenArea = document.getElementById('screen');
   const scale = () => window.devicePixelRatio || 1;
 
-  // Centred in the area, on the device pixel nearest the centre.
-  mesh.on('fit', (box) => {
+  // A canvas of that box, centred in its area, on the device pixel nearest the centre (also for
+  // another part's canvas, fitted by the same rules: mesh.place(canvas, area, box)).
+  mesh.place = (element, area, box) => {
     const s = scale();
-    const area = screenArea.getBoundingClientRect();
-    const place = (start, room, size) => Math.round(start * s + (room - size) * s / 2) / s - start;
-    canvas.style.position = 'absolute';
-    canvas.style.left = place(area.left, area.width, box.width) + 'px';
-    canvas.style.top = place(area.top, area.height, box.height) + 'px';
-  });
+    const room = area.getBoundingClientRect();
+    const place = (start, space, size) => Math.round(start * s + (space - size) * s / 2) / s - start;
+    element.style.position = 'absolute';
+    element.style.width = box.width + 'px';
+    element.style.height = box.height + 'px';
+    element.style.left = place(room.left, room.width, box.width) + 'px';
+    element.style.top = place(room.top, room.height, box.height) + 'px';
+  };
+  mesh.on('fit', (box) => mesh.place(canvas, screenArea, box));
 
   function watchScale() {
     matchMedia(`(resolution: ${scale()}dppx)`).addEventListener('change', () => {

@@ -1,6 +1,9 @@
 'use strict';
 // Loading a program: mesh.load(program, settings) makes the program's module with those settings
-// and gives it, or says on the screen, in one sentence, why it cannot, and gives null. The page
+// and gives it, or says on the screen, in one sentence, why it cannot, and gives null.
+// mesh.makeModule(program, settings, progress) makes another module of a program, quietly: the
+// program's files are loaded once for all its modules; `progress` hears how far the loading has
+// come, and a failure is an Error whose message says why, in one sentence. The page
 // made as one file (mesh.html) holds each program's script (as text, in a
 // <script type="text/plain" id="PROGRAM.js">) and its WebAssembly (compressed, in base64, in a
 // <script type="application/octet-stream" id="PROGRAM.wasm">); the site's page fetches both, and
@@ -52,8 +55,8 @@
     runScript(program, await (await fetchFile(program + '.js')).text());
   }
 
-  // The program's WebAssembly, fetched, with the share that has come on the screen.
-  async function fetchWasm(program) {
+  // The program's WebAssembly, fetched, with the share that has come told to `say`.
+  async function fetchWasm(program, say) {
     const name = program + '.wasm';
     const response = await fetchFile(name);
     const size = Number(response.headers.get('Content-Length')) || 0;
@@ -92,28 +95,49 @@
     return new Uint8Array(await new Response(stream).arrayBuffer());
   }
 
-  mesh.load = async (program, settings) => {
-    if (typeof WebAssembly !== 'object' || typeof WebAssembly.instantiate !== 'function') {
-      say('mesh needs a browser that runs WebAssembly; this one does not.');
-      return null;
+  // The program's script, run, and its WebAssembly, once for all the modules made of it; a
+  // loading that failed is tried afresh the next time.
+  const files = {};
+  function programFiles(program, say) {
+    if (!files[program]) {
+      files[program] = (async () => {
+        const embedded = document.getElementById(program + '.wasm');
+        if (embedded) {
+          runScript(program, document.getElementById(program + '.js').textContent);
+          return embeddedWasm(program, embedded);
+        }
+        const [, wasmBinary] = await Promise.all([fetchScript(program), fetchWasm(program, say)]);
+        return wasmBinary;
+      })();
+      files[program].catch(() => { delete files[program]; });
     }
+    return files[program];
+  }
+
+  async function makeModule(program, settings, say) {
+    if (typeof WebAssembly !== 'object' || typeof WebAssembly.instantiate !== 'function')
+      throw new Failure('mesh needs a browser that runs WebAssembly; this one does not.');
+    const wasmBinary = await programFiles(program, say);
+    say(`Starting ${program}…`);
+    try {
+      return await window['start_' + program]({...settings, wasmBinary});
+    } catch (error) {
+      throw new Failure(`${program}.wasm could not be started: this browser cannot run it, or the file is damaged.`);
+    }
+  }
+
+  mesh.makeModule = async (program, settings, progress = () => {}) => {
+    try {
+      return await makeModule(program, settings, progress);
+    } catch (error) {
+      throw new Error(error instanceof Failure ? error.message : `${program} could not be loaded.`);
+    }
+  };
+
+  mesh.load = async (program, settings) => {
     say(`Loading ${program}…`);
     try {
-      const embedded = document.getElementById(program + '.wasm');
-      let wasmBinary;
-      if (embedded) {
-        runScript(program, document.getElementById(program + '.js').textContent);
-        wasmBinary = await embeddedWasm(program, embedded);
-      } else {
-        [, wasmBinary] = await Promise.all([fetchScript(program), fetchWasm(program)]);
-      }
-      say(`Starting ${program}…`);
-      let module;
-      try {
-        module = await window['start_' + program]({...settings, wasmBinary});
-      } catch (error) {
-        throw new Failure(`${program}.wasm could not be started: this browser cannot run it, or the file is damaged.`);
-      }
+      const module = await makeModule(program, settings, say);
       notice.hidden = true;
       return module;
     } catch (error) {

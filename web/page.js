@@ -55,9 +55,10 @@ if (unknownProgram) {
   history.replaceState(null, '', address);
 }
 
-// What the page knows, for the page itself and for its tests: the program, its module, the
-// exit status of the last run (null while one runs) and how many runs have begun.
-const mesh = window.mesh = {program, module: null, status: null, runs: 0, pageKeys: []};
+// What the page knows, for the page itself and for its tests: the program, the name the address
+// asked for (null: none), its module, the exit status of the last run (null while one runs) and
+// how many runs have begun.
+const mesh = window.mesh = {program, asked, module: null, status: null, runs: 0, pageKeys: []};
 
 const listeners = {load: [], run: [], end: [], change: [], fit: []};
 mesh.on = (name, handler) => { listeners[name].push(handler); };

@@ -105,5 +105,5 @@
     if (file) download(file);
   });
 
-  mesh.save = {indexedPng, fileName, screenFile};
+  mesh.save = {indexedPng, fileName, screenFile, download, shortest};
 })();

@@ -183,10 +183,11 @@ mergeInto(LibraryManager.library, {
     c.context.fillRect(0, 0, c.canvas.width, c.canvas.height);
   },
 
-  // Pixels of RGBA bytes, `width` × `height`, at (x, y) on the canvas.
-  js_paint: function(rgba, width, height, x, y) {
+  // Rows of RGBA bytes, `width` × `height`, at (x, y) on the canvas: only their columns
+  // [part_x, part_x + part_width) are put there.
+  js_paint: function(rgba, width, height, x, y, part_x, part_width) {
     const pixels = new Uint8ClampedArray(HEAPU8.buffer, rgba, width * height * 4);
-    Module["meshConsole"].context.putImageData(new ImageData(pixels, width, height), x, y);
+    Module["meshConsole"].context.putImageData(new ImageData(pixels, width, height), x, y, part_x, 0, part_width, height);
   },
 
   js_cursor: function(visible, row, column, x, y, w, h, r, g, b) {

@@ -17,7 +17,8 @@ int js_take_key(char* out, int size);  // the next key name heard; its length, o
 double js_seconds_since_midnight();
 void js_fit_canvas(int* width, int* height);
 void js_clear();  // the whole canvas black
-void js_paint(const void* rgba, int width, int height, int x, int y);  // RGBA pixels at (x, y)
+// RGBA rows at (x, y), of which the columns [part_x, part_x + part_width) are put on the canvas.
+void js_paint(const void* rgba, int width, int height, int x, int y, int part_x, int part_width);
 void js_cursor(int visible, int row, int column, int x, int y, int w, int h, int r, int g, int b);
 void js_tone(double frequency, double ticks, double seconds, double clock);
 void js_report(const char* name, const char* report);
@@ -129,10 +130,11 @@ void WebBackend::present() {
   presenter_.present(*screen_, cursor_);
 }
 
-// The canvas takes the area's whole rows, which stand beside it in the presenter's picture.
+// The canvas is handed the area's whole rows, which stand beside it in the presenter's picture, and
+// puts the area's part of them.
 void WebBackend::picture_changed(PictureRect area, const std::uint32_t* pixels, std::size_t pitch) {
   const PictureRect placement = presenter_.placement();
-  js_paint(pixels - area.x, static_cast<int>(pitch), area.height, placement.x, placement.y + area.y);
+  js_paint(pixels - area.x, static_cast<int>(pitch), area.height, placement.x, placement.y + area.y, area.x, area.width);
 }
 
 void WebBackend::cursor_moved(const Cursor& cursor, PictureRect bar, Rgb ink) {

@@ -1,34 +1,20 @@
 #include "console/window/speaker.h"
 
 #include <SDL.h>
-#include <dlfcn.h>
 
 #include <algorithm>
 #include <cmath>
 
 #include "console/backend.h"
+#include "console/window/desktop.h"
 
 namespace mesh::window {
-namespace {
-
-// On a machine without a sound card the ALSA library, which SDL tries, prints its failures on
-// stderr; the program goes on silently instead. The library is only asked for if it is loaded.
-void quiet_alsa_handler(const char*, int, const char*, int, const char*, ...) {}
-void silence_alsa() {
-  using Handler = void (*)(const char*, int, const char*, int, const char*, ...);
-  void* set_handler = dlsym(RTLD_DEFAULT, "snd_lib_error_set_handler");
-  if (set_handler == nullptr) return;
-  const Handler quiet = quiet_alsa_handler;
-  reinterpret_cast<int (*)(Handler)>(set_handler)(quiet);
-}
-
-}  // namespace
 
 bool Speaker::open() {
   if (device_ != 0) return true;
   if (failed_) return false;
   SDL_SetHint(SDL_HINT_AUDIO_DEVICE_APP_NAME, name_.c_str());
-  silence_alsa();
+  quiet_sound_library();
   if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
     failed_ = true;
     return false;

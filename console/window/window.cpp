@@ -10,6 +10,7 @@
 #include <stdexcept>
 
 #include "console/raised_flag.h"
+#include "console/window/desktop.h"
 #include "console/window/keys.h"
 #include "console/window/x11.h"
 #include "process/signal_watch.h"
@@ -73,6 +74,7 @@ WindowBackend::WindowBackend(const ScreenMode& mode, WindowOptions options)
   signals_ = std::make_unique<window::SignalWatch>(title_);
   x11::take_errors(title_);
   choose_driver();
+  SDL_SetMainReady();
   if (SDL_Init(SDL_INIT_VIDEO) != 0) {
     if (!displays_.empty()) fail("cannot open a window on the display " + displays_ + ": " + SDL_GetError());
     fail(std::string("cannot open a window: ") + SDL_GetError());
@@ -104,17 +106,10 @@ void WindowBackend::choose_driver() {
   // The software renderer (below) draws straight into the window's memory, not through a GPU.
   SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
   if (is_set("SDL_VIDEODRIVER")) return;
-  std::string drivers;
-  if (is_set("DISPLAY")) {
-    drivers = "x11";
-    displays_ = std::getenv("DISPLAY");
-  }
-  if (is_set("WAYLAND_DISPLAY")) {
-    drivers += drivers.empty() ? "wayland" : ",wayland";
-    displays_ += (displays_.empty() ? "" : " or ") + std::string(std::getenv("WAYLAND_DISPLAY"));
-  }
-  if (drivers.empty()) fail("cannot open a window: there is no display (DISPLAY is not set)");
-  SDL_SetHint(SDL_HINT_VIDEODRIVER, drivers.c_str());
+  const window::VideoDrivers drivers = window::desktop_video_drivers();
+  if (!drivers.missing.empty()) fail("cannot open a window: " + drivers.missing);
+  displays_ = drivers.displays;
+  SDL_SetHint(SDL_HINT_VIDEODRIVER, drivers.hint.c_str());
 }
 
 void WindowBackend::open_hidden_window() {

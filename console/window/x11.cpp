@@ -35,7 +35,7 @@ int note_error(Display*, XErrorEvent* error) {
 }
 
 // The line is made in a buffer of its own, by the C library's bounded (and fortified) formatting:
-// the process ends here, and the package's hardening check finds the fortified functions in use.
+// the process ends here.
 [[noreturn]] int lost_display(Display*) {
   std::array<char, 256> line{};
   std::snprintf(line.data(), line.size(), "%s: the connection to the display was lost\n", name.c_str());

@@ -2,9 +2,11 @@
 // partial updates that agree with a whole new picture.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <ostream>
 #include <random>
 #include <span>
+#include <string>
 #include <vector>
 
 #include "console/display_scale.h"
@@ -151,6 +153,60 @@ TEST(ScreenScaler, ShrinksByAveraging) {
     for (int x = (y % 2); x < 640; x += 2) screen.set_pixel(static_cast<float>(x), static_cast<float>(y), 15);
   const DisplayImage image = display_image(screen, 320, 240);
   for (const std::uint32_t p : image.pixels) ASSERT_EQ(p, 0x808080u);
+}
+
+// The scaler works out only what the pixels of colours other than 0 reach. Colour 0 is what it
+// leaves out, so the same screen with every colour number one higher (and the palette moved up
+// with it) makes it work out every picture pixel: the two pictures must be the same. One scaler
+// each, for a row of screens (sparse dots, a blank screen, dense noise, a picture), whole, some
+// rows and a rectangle, larger and smaller, and in both pixel formats, with a colour 0 that is not black.
+TEST(ScreenScaler, LeavingOutColourZeroChangesNothing) {
+  const ScreenMode mode = variants::mesh350.mode;
+  std::vector<Screen> screens;
+  std::mt19937 random(5);
+  for (const int density : {40, 7, 0, 1}) {  // one pixel in so many of another colour (0: none)
+    Screen s(mode);
+    for (int y = 0; y < mode.height; ++y)
+      for (int x = 0; x < mode.width; ++x)
+        if (density != 0 && random() % static_cast<unsigned>(density) == 0)
+          s.set_pixel(static_cast<float>(x), static_cast<float>(y), static_cast<std::uint8_t>(1 + random() % 14));
+    screens.push_back(s);
+  }
+  const std::vector<Rgb> colours = {{9, 40, 90}, {255, 255, 255}, {200, 120, 0}, {0, 0, 0}, {1, 2, 3}, {70, 0, 70},
+                                    {0, 99, 0},  {3, 3, 200},     {90, 90, 90}, {10, 0, 0}, {0, 0, 10}, {50, 60, 70},
+                                    {80, 1, 1},  {1, 80, 1},      {1, 1, 80},   {255, 0, 0}};
+  std::vector<Rgb> moved = {{123, 45, 67}};  // a colour that no pixel of the moved screens has
+  moved.insert(moved.end(), colours.begin(), colours.end());
+  for (const auto format : {ScreenScaler::PixelFormat::xrgb, ScreenScaler::PixelFormat::rgba_bytes}) {
+    for (const auto& [width, height] : {std::pair{848, 636}, std::pair{1301, 977}, std::pair{333, 250}}) {
+      ScreenScaler sparse(mode.width, mode.height, width, height, colours, format);
+      ScreenScaler full(mode.width, mode.height, width, height, moved, format);
+      for (std::size_t n = 0; n < screens.size(); ++n) {
+        Screen up(mode);
+        for (int y = 0; y < mode.height; ++y)
+          for (int x = 0; x < mode.width; ++x)
+            up.set_pixel(static_cast<float>(x), static_cast<float>(y), static_cast<std::uint8_t>(screens[n].pixel(x, y) + 1));
+        // The whole picture, some of its rows, and a rectangle in its middle, which is also that
+        // part of the whole picture.
+        std::vector<std::uint32_t> whole;
+        for (const PictureRect area : {PictureRect{0, 0, width, height}, PictureRect{0, height / 3, width, height / 6},
+                                       PictureRect{width / 4 + 1, height / 3, width / 3, height / 5}}) {
+          std::vector<std::uint32_t> a(static_cast<std::size_t>(area.width * area.height)), b(a.size());
+          const auto pitch = static_cast<std::size_t>(area.width);
+          sparse.scale(screens[n].pixels(), area, a.data(), pitch);
+          full.scale(up.pixels(), area, b.data(), pitch);
+          const std::string where = "screen " + std::to_string(n) + " at " + std::to_string(width) + "x" +
+                                    std::to_string(height) + ", area " + testing::PrintToString(area);
+          EXPECT_EQ(a, b) << where;
+          if (whole.empty()) whole = a;
+          for (int y = 0; y < area.height; ++y) {
+            const auto from = whole.begin() + (area.y + y) * width + area.x;
+            ASSERT_TRUE(std::equal(from, from + area.width, a.begin() + y * area.width)) << where << ", row " << y;
+          }
+        }
+      }
+    }
+  }
 }
 
 // A display scales again only the screen rows that changed since it last showed the screen.

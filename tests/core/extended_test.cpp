@@ -428,6 +428,13 @@ INSTANTIATE_TEST_SUITE_P(
 // --- Where long double is the x87 format ------------------------------------------------------
 #if LDBL_MANT_DIG == 64 && LDBL_MAX_EXP == 16384
 
+// The x87 unit's arithmetic is the reference wherever long double is its format; the C library's
+// long double cos, sin and exp are one only where long double is the programs' extended type (not
+// on Windows: see Extended64).
+constexpr bool library_is_reference = long_double_is_extended64;
+constexpr const char* not_the_reference =
+    "the C library's long double functions are not the extended type's here (Extended64 is SoftExtended)";
+
 
 // The two types share their encoding: the significand, then the sign and the biased exponent.
 SoftExtended soft(long double v) {
@@ -619,11 +626,15 @@ TEST_P(SoftExtendedFunctions, CorrectlyRoundedAndWithinAnUlpOfTheLibrary) {
     const long double library = a.function->library(x);
     const long double exact = hard(x87(a.function->exact, soft(x)));
     ASSERT_TRUE(same(soft(got), exact)) << a.function->name << "(" << show(x) << "): MPFR rounds to " << show(exact);
-    if (!same(soft(got), library)) {
+    if (library_is_reference && !same(soft(got), library)) {
       ++differ;
       ASSERT_TRUE(got == std::nextafter(library, infinity) || got == std::nextafter(library, -infinity))
           << a.function->name << "(" << show(x) << ") is " << show(got) << ", the library gives " << show(library);
     }
+  }
+  if (!library_is_reference) {
+    std::printf("%s of %s: %d results correctly rounded; %s\n", a.function->name, a.what, a.count, not_the_reference);
+    return;
   }
   std::printf("%s of %s: %d of %d results differ from the library's by one ulp, where the library's is not the "
               "correctly rounded one\n",
@@ -744,6 +755,7 @@ TEST(SoftExtendedProgram, SurfacesStoreWhatLongDoubleStores) {
 }
 
 TEST(SoftExtendedProgram, ViewingAngleAsLongDouble) {
+  if (!library_is_reference) GTEST_SKIP() << not_the_reference;
   for (const float a : testing_support::viewing_angles_to_try(2, 100000))
     ASSERT_TRUE((testing_support::same_viewing_angle<SoftExtended, long double>(a)));
 }
@@ -752,6 +764,7 @@ TEST(SoftExtendedProgram, ViewingAngleAsLongDouble) {
 class SoftExtendedPictures : public testing::TestWithParam<testing_support::PictureAnswers> {};
 
 TEST_P(SoftExtendedPictures, MeshsoloAsInLongDouble) {
+  if (!library_is_reference) GTEST_SKIP() << not_the_reference;
   Variant soft_variant = variants::meshsolo;
   soft_variant.arithmetic = arithmetic_in<SoftExtended>;
   const testing_support::PictureAnswers& a = GetParam();

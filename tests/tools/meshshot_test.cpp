@@ -195,6 +195,36 @@ TEST_F(Meshshot, AnimatesTheDrawing) {
   EXPECT_FALSE(fs::exists(dir / "shots" / "001-demo01-entry.gif"));
 }
 
+// --hidden: beside each picture its hidden-dots map, of the screen's size: 1 exactly where the
+// program's picture has a pixel (the text is not in it), 2 only where it has none.
+TEST_F(Meshshot, SavesTheHiddenDotsMapOfEachPicture) {
+  const Result r = run("--build mesh350 --hidden --keys '\\n\\n\\nxN7\\n20\\n50\\nxE' " + out_arg());
+  ASSERT_EQ(r.status, 0) << r.err;
+  struct Picture {
+    const char* stem;
+    int demo;
+    float line, dot, angle;
+  };
+  for (const Picture& p : {Picture{"001-demo01", 1, 0, 0, 0}, Picture{"002-demo02", 2, 7, 20, 50}}) {
+    SCOPED_TRACE(p.stem);
+    EXPECT_FALSE(fs::exists(dir / "shots" / (std::string(p.stem) + "-entry-hidden.png")));
+    const Png map = read_png((dir / "shots" / (std::string(p.stem) + "-hidden.png")).string());
+    ASSERT_TRUE(map.read);
+    ASSERT_EQ(map.width, 640u);
+    ASSERT_EQ(map.height, 350u);
+    EXPECT_EQ(map.colour_type, PNG_COLOR_TYPE_PALETTE);
+    EXPECT_EQ(map.palette.size(), 3u);
+    const Screen picture = testing_support::picture(variants::mesh350, p.demo, p.line, p.dot, p.angle);
+    std::size_t wrong = 0, left_out = 0;
+    for (std::size_t i = 0; i < map.pixels.size(); ++i) {
+      wrong += map.pixels[i] > 2 || (map.pixels[i] == 1) != (picture.pixels()[i] != 0);
+      left_out += map.pixels[i] == 2;
+    }
+    EXPECT_EQ(wrong, 0u);
+    EXPECT_GT(left_out, 100u);
+  }
+}
+
 // The finished picture stands in the animation through the whole beep, also a beep longer than
 // the 655.35 s that one GIF frame can stand: here the key comes 700 s after the start.
 TEST_F(Meshshot, AnimatesABeepLongerThanAFrameCanStand) {

@@ -1,7 +1,7 @@
 #!/usr/bin/python3
 """End-to-end checks of the programs in a real window, each on an Xvfb display of its own.
 
-usage: window_e2e.py --bin-dir BUILD_DIR CHECK
+usage: window_e2e.py --bin-dir BUILD_DIR [--windows-bin-dir DIR] CHECK
 
 CHECK is one of:
   picture       mesh200: three Enters, the picture beeps; the window shows what meshshot saves
@@ -18,6 +18,12 @@ CHECK is one of:
   huge-window   mesh350 drawing a picture over an hour, its window made 12000x12000 and then
                 1280x960 again: the program's memory grows with the window and comes back to at
                 most 200 MB, and at the huge size it is not busy (its frames less often)
+  windows       the three Windows programs of --windows-bin-dir under wine (tools/dev test
+                windows): three Enters and a key, and the window at the choice is, pixel for
+                pixel, what meshshot --shape display saves for the same keys at the window's size;
+                E: exit status 0. SIGINT, which wine hands to the console's control handler as
+                Ctrl+C: mesh200.exe ends with status 130 and its line, and meshshot.exe in the
+                middle of a long run too, leaving no temporary and every screen whole.
 Closing the window, signals and a missing display are tried in every state of the program by
 tests/faults/window.
 Needs Xvfb, xdotool and Debian's python3 with numpy and PIL.
@@ -25,6 +31,7 @@ Needs Xvfb, xdotool and Debian's python3 with numpy and PIL.
 import argparse
 import io
 import os
+import signal
 import subprocess
 import sys
 import tempfile
@@ -59,8 +66,8 @@ class Program:
                                         cwd=workdir, stdout=subprocess.PIPE, stderr=subprocess.PIPE, text=True)
         self.window = None
 
-    def find_window(self):
-        found = subprocess.run(['timeout', '5', 'xdotool', 'search', '--sync', '--name', f'^{self.name}$'],
+    def find_window(self, seconds=5):
+        found = subprocess.run(['timeout', str(seconds), 'xdotool', 'search', '--sync', '--name', f'^{self.name}$'],
                                env=self.env, capture_output=True, text=True).stdout.split()
         check(found, f'{self.name}: no window appeared')
         self.window = found[0]
@@ -327,13 +334,89 @@ def check_huge_window(args, workdir):
         display.close()
 
 
+def check_windows(args, workdir):
+    check(args.windows_bin_dir, 'the check windows needs --windows-bin-dir')
+    display = Display()
+    try:
+        for name in MODES:
+            exe = os.path.abspath(os.path.join(args.windows_bin_dir, f'{name}.exe'))
+            program = Program(args, name, display, workdir, path='wine', arguments=(exe,))
+            try:
+                # wine starts its server and its desktop's processes first; only a hang takes a minute.
+                program.find_window(60)
+                _, _, width, height = program.geometry()
+                out = os.path.join(workdir, f'{name}-shots')
+                subprocess.run([os.path.join(args.bin_dir, 'bin', 'meshshot'), '--build', name, '--keys', r'\n\n\nxE',
+                                '--shape', 'display', '--display-size', f'{width}x{height}', '--out', out],
+                               check=True, capture_output=True)
+                choice = np.asarray(Image.open(os.path.join(out, '001-demo01-display.png')).convert('RGB'))
+                program.keys('Return', 'Return', 'Return', 'x')  # x waits for the signal's first period
+                try:
+                    wait_until(lambda: np.array_equal(program.screenshot(), choice), 60, 'the picture with the choice')
+                except Failure:
+                    compare(program.screenshot(), choice, f'{name}.exe at the choice against meshshot --shape display')
+                program.keys('e')
+                status = program.wait(60, 'E')
+                check(status == 0, f'{name}.exe: exit status {status} after E, stderr: {program.stderr!r}')
+                print(f'{name}.exe under wine: the window at the choice, {width}x{height}, is what meshshot --shape '
+                      f'display saves, pixel for pixel; E: status 0')
+            finally:
+                program.stop()
+        # wine hands a SIGINT to the console's control handler, as Ctrl+C in a console on Windows.
+        program = Program(args, 'mesh200', display, workdir, path='wine',
+                          arguments=(os.path.abspath(os.path.join(args.windows_bin_dir, 'mesh200.exe')),))
+        try:
+            program.find_window(60)
+            program.process.send_signal(signal.SIGINT)
+            status = program.wait(60, 'SIGINT')
+            check(status == 130 and program.stderr.strip() == 'mesh200: stopped by SIGINT',
+                  f'mesh200.exe after SIGINT: status {status}, stderr {program.stderr!r}')
+            print('mesh200.exe under wine, SIGINT (Ctrl+C): status 130, "mesh200: stopped by SIGINT"')
+        finally:
+            program.stop()
+    finally:
+        display.close()
+    check_windows_meshshot_stop(args, workdir)
+
+
+def check_windows_meshshot_stop(args, workdir):
+    """meshshot.exe stopped by Ctrl+C (SIGINT under wine) in the middle of a long run: status 130, its
+    line, no temporary file left and every screen's files all there."""
+    keys = os.path.join(workdir, 'keys.txt')
+    with open(keys, 'w') as f:
+        f.write('\\n\\n\\nxR' * 20000)
+    out = os.path.join(workdir, 'stopped')
+    os.mkdir(out)
+    process = subprocess.Popen(['wine', os.path.abspath(os.path.join(args.windows_bin_dir, 'meshshot.exe')),
+                                '--keys-file', keys, '--out', out], stdout=subprocess.DEVNULL, stderr=subprocess.PIPE,
+                               text=True)
+    try:
+        wait_until(lambda: len(os.listdir(out)) >= 40, 60, 'ten runs of meshshot.exe')
+        process.send_signal(signal.SIGINT)
+        _, err = process.communicate(timeout=60)
+    finally:
+        if process.poll() is None:
+            process.kill()
+            process.wait()
+    files = os.listdir(out)
+    check(process.returncode == 130 and err.startswith('meshshot: stopped by SIGINT'),
+          f'meshshot.exe after SIGINT: status {process.returncode}, stderr {err!r}')
+    check(not [f for f in files if f.endswith('.tmp')], f'temporaries left: {[f for f in files if f.endswith(".tmp")]}')
+    screens = {}
+    for f in files:
+        screens.setdefault(f.rsplit('.', 1)[0], set()).add(f.rsplit('.', 1)[1])
+    check(all(kinds == {'png', 'txt'} for kinds in screens.values()), 'a screen with only some of its files')
+    print(f'meshshot.exe under wine, SIGINT after {len(screens)} screens: status 130, no temporary, every screen whole')
+
+
 CHECKS = {'picture': check_picture, 'fullscreen': check_fullscreen, 'depths': check_depths, 'icon': check_icon,
-          'small-display': check_small_display, 'huge-window': check_huge_window}
+          'small-display': check_small_display, 'huge-window': check_huge_window, 'windows': check_windows}
 
 
 def main():
     parser = argparse.ArgumentParser(description=__doc__.split('\n')[0])
     parser.add_argument('--bin-dir', required=True)
+    parser.add_argument('--windows-bin-dir', help='the Windows programs (check windows; wine runs them)')
     parser.add_argument('check', choices=sorted(CHECKS))
     args = parser.parse_args()
     with tempfile.TemporaryDirectory() as workdir:
