@@ -7,6 +7,7 @@
 #include <array>
 #include <cstdint>
 #include <cstring>
+#include <memory>
 #include <utility>
 
 #include "arith/expr.h"
@@ -96,8 +97,14 @@ class HeightCache {
   std::size_t used_ = 0;
 };
 
-// The heights of the picture being drawn (a drawing at a time on each thread).
-inline thread_local HeightCache picture_heights;
+// The heights of the picture being drawn (a drawing at a time on each thread). Made at a thread's
+// first drawing: the table is a quarter of a megabyte, which the threads that never draw (the
+// signal watch, the sound) and the program's start-up do without.
+inline HeightCache& picture_heights() {
+  thread_local std::unique_ptr<HeightCache> heights;
+  if (!heights) heights = std::make_unique<HeightCache>();
+  return *heights;
+}
 
 // The surface with its heights computed once a picture.
 template <class Surface>

@@ -108,9 +108,10 @@ template <class E, class Sink, Heights H = Heights::once_per_radius>
 void draw_demonstration(int demo, const plot::PlotInput& in, plot::Stores& stores, Sink& sink) {
   with_demonstration<E>(demo, [&](const auto& surface, const auto& plot) {
     if constexpr (H == Heights::once_per_radius) {
-      plot::picture_heights.clear();
+      plot::HeightCache& heights = plot::picture_heights();
+      heights.clear();
       using Surface = std::remove_cvref_t<decltype(surface)>;
-      plot.template draw<E>(plot::OncePerRadius<Surface>{surface, plot::picture_heights}, in, stores, sink);
+      plot.template draw<E>(plot::OncePerRadius<Surface>{surface, heights}, in, stores, sink);
     } else {
       plot.template draw<E>(surface, in, stores, sink);
     }
