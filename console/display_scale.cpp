@@ -20,6 +20,19 @@ void fill(std::uint32_t* to, std::size_t count, std::uint32_t value) {
   if (i < count) to[i] = value;
 }
 
+// The picture indices [first, last) to which the screen indices [first_index, last_index) of a
+// screen of `screen_size` contribute, in a picture of `picture_size`.
+std::pair<int, int> covered(int first_index, int last_index, int screen_size, int picture_size) {
+  first_index = std::clamp(first_index, 0, screen_size);
+  last_index = std::clamp(last_index, first_index, screen_size);
+  if (first_index == last_index) return {0, 0};
+  const std::int64_t S = screen_size;
+  const std::int64_t P = picture_size;
+  const auto first = static_cast<int>(first_index * P / S);
+  const auto last = static_cast<int>((last_index * P + S - 1) / S);
+  return {first, std::min(last, picture_size)};
+}
+
 }  // namespace
 
 PictureRect picture_rect(int output_width, int output_height) {
@@ -112,25 +125,11 @@ ScreenScaler::ScreenScaler(int screen_width, int screen_height, int picture_widt
 }
 
 std::pair<int, int> ScreenScaler::picture_rows(int first_row, int last_row) const {
-  first_row = std::clamp(first_row, 0, screen_height_);
-  last_row = std::clamp(last_row, first_row, screen_height_);
-  if (first_row == last_row) return {0, 0};
-  const std::int64_t S = screen_height_;
-  const std::int64_t P = picture_height_;
-  const auto first = static_cast<int>(first_row * P / S);
-  const auto last = static_cast<int>((last_row * P + S - 1) / S);
-  return {first, std::min(last, picture_height_)};
+  return covered(first_row, last_row, screen_height_, picture_height_);
 }
 
 std::pair<int, int> ScreenScaler::picture_columns(int first_column, int last_column) const {
-  first_column = std::clamp(first_column, 0, screen_width_);
-  last_column = std::clamp(last_column, first_column, screen_width_);
-  if (first_column == last_column) return {0, 0};
-  const std::int64_t S = screen_width_;
-  const std::int64_t P = picture_width_;
-  const auto first = static_cast<int>(first_column * P / S);
-  const auto last = static_cast<int>((last_column * P + S - 1) / S);
-  return {first, std::min(last, picture_width_)};
+  return covered(first_column, last_column, screen_width_, picture_width_);
 }
 
 void ScreenScaler::scale(std::span<const std::uint8_t> pixels, int first, int last, std::uint32_t* out,
