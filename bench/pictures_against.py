@@ -17,26 +17,21 @@ Needs, for --web, Debian's chromium and python3-websocket, and the web build of 
 import argparse
 import json
 import os
-import shutil
 import subprocess
 import sys
-import tempfile
 
 ROOT = os.path.normpath(os.path.join(os.path.dirname(os.path.abspath(__file__)), os.pardir))
 sys.path.insert(0, os.path.join(ROOT, 'tests', 'web'))
+sys.path.insert(0, os.path.join(ROOT, 'bench'))
+from commit_build import Scratch, cmake_build  # noqa: E402
 
 
-def build_commit(commit, work, web):
+def build_commit(commit, scratch, web):
     """The commit's native bench directory and (with web) its web bench directory."""
-    tree = os.path.join(work, 'tree')
-    subprocess.run(['git', '-C', ROOT, 'worktree', 'add', '--detach', tree, commit], check=True,
-                   stdout=subprocess.DEVNULL)
+    tree = scratch.tree(commit)
     jobs = str(os.cpu_count() or 4)
     native = os.path.join(tree, 'build')
-    subprocess.run(['cmake', '-S', tree, '-B', native, '-DCMAKE_BUILD_TYPE=RelWithDebInfo'], check=True,
-                   stdout=subprocess.DEVNULL)
-    subprocess.run(['cmake', '--build', native, '--target', 'picture_times', '-j', jobs], check=True,
-                   stdout=subprocess.DEVNULL)
+    cmake_build(tree, native, ['picture_times'])
     web_bench = None
     if web:
         env = dict(os.environ, NODE_PATH='/usr/share/nodejs')
@@ -44,7 +39,7 @@ def build_commit(commit, work, web):
         subprocess.run(['cmake', '--build', '--preset', 'web', '--target', 'picture_times_web', '-j', jobs],
                        cwd=tree, check=True, stdout=subprocess.DEVNULL, env=env)
         web_bench = os.path.join(tree, 'build-web', 'bench')
-    return tree, os.path.join(native, 'bench'), web_bench
+    return os.path.join(native, 'bench'), web_bench
 
 
 def native_times(bench_dir, builds):
@@ -94,10 +89,8 @@ def main():
     args = parser.parse_args()
     builds = args.builds.split(',')
 
-    work = tempfile.mkdtemp(prefix='pictures-against-', dir=args.native_dir)
-    tree = None
-    try:
-        tree, their_native, their_web = build_commit(args.against, work, args.web)
+    with Scratch('pictures-against-', args.native_dir) as scratch:
+        their_native, their_web = build_commit(args.against, scratch, args.web)
         our_native = os.path.join(args.native_dir, 'bench')
         print(f'This tree ({our_native}) against {args.against}, each picture the fastest of {args.runs} runs '
               'taking turns; ms this tree / the commit')
@@ -120,10 +113,6 @@ def main():
                 our_site.close()
                 their_site.close()
             report('In WebAssembly (headless Chromium)', fastest(ours), fastest(theirs), builds)
-    finally:
-        if tree:
-            subprocess.run(['git', '-C', ROOT, 'worktree', 'remove', '--force', tree], check=False)
-        shutil.rmtree(work, ignore_errors=True)
 
 
 if __name__ == '__main__':

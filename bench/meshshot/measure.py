@@ -27,13 +27,15 @@ import shutil
 import statistics
 import subprocess
 import sys
-import tempfile
 import time
 
 import numpy as np
 from PIL import Image
 
 ROOT = os.path.normpath(os.path.join(os.path.dirname(os.path.abspath(__file__)), os.pardir, os.pardir))
+sys.path.insert(0, os.path.join(ROOT, 'bench'))
+from commit_build import Scratch, built_program, cmake_build  # noqa: E402
+
 PICTURES = 12
 # The twelve demonstrations at their defaults (demonstrations 8 to 11 ask two questions), then E;
 # a keys file, in which a line break is Enter.
@@ -41,21 +43,12 @@ KEYS = ''.join('\n' * (2 if 8 <= demo <= 11 else 3) + 'x' + ('N' if demo < PICTU
                for demo in range(1, PICTURES + 1))
 
 
-def build_baseline(commit, work):
-    """meshshot of the commit, built in a worktree under `work`; the worktree's path and the program."""
-    tree = os.path.join(work, 'baseline')
-    subprocess.run(['git', '-C', ROOT, 'worktree', 'add', '--detach', tree, commit], check=True,
-                   stdout=subprocess.DEVNULL)
+def build_baseline(commit, scratch):
+    """meshshot of the commit, built in a worktree in the scratch folder."""
+    tree = scratch.tree(commit, 'baseline')
     build = os.path.join(tree, 'build')
-    subprocess.run(['cmake', '-S', tree, '-B', build, '-DCMAKE_BUILD_TYPE=RelWithDebInfo', '-DBUILD_TESTING=OFF',
-                    '-DMESH_BENCH=OFF'], check=True, stdout=subprocess.DEVNULL)
-    subprocess.run(['cmake', '--build', build, '--target', 'meshshot', '-j', str(os.cpu_count() or 4)], check=True,
-                   stdout=subprocess.DEVNULL)
-    for place in ('bin', 'tools'):  # where the program is built has moved
-        program = os.path.join(build, place, 'meshshot')
-        if os.path.exists(program):
-            return tree, program
-    raise SystemExit(f'no meshshot was built of {commit}')
+    cmake_build(tree, build, ['meshshot'], '-DBUILD_TESTING=OFF', '-DMESH_BENCH=OFF')
+    return built_program(build, 'meshshot', commit)
 
 
 def run_once(meshshot, program, shape, keys, out):
@@ -112,11 +105,10 @@ def main():
     args = parser.parse_args()
 
     meshshot = os.path.abspath(args.meshshot)
-    work = tempfile.mkdtemp(prefix='meshshot-bench-', dir=args.work or os.path.dirname(meshshot))
-    tree = None
-    try:
+    with Scratch('meshshot-bench-', args.work or os.path.dirname(meshshot)) as scratch:
+        work = scratch.path
         if args.against:
-            tree, reference = build_baseline(args.against, work)
+            reference = build_baseline(args.against, scratch)
         else:
             reference = os.path.abspath(args.baseline)
         keys = os.path.join(work, 'keys')
@@ -152,10 +144,6 @@ def main():
                       f'{ratio:.2f} | {wall["A"] * 1e3:.1f}, {cpu["A"] * 1e3:.1f} | '
                       f'{wall["B"] * 1e3:.1f}, {cpu["B"] * 1e3:.1f} | {files} | {a_bytes} | {b_bytes} |',
                       flush=True)
-    finally:
-        if tree:
-            subprocess.run(['git', '-C', ROOT, 'worktree', 'remove', '--force', tree], check=False)
-        shutil.rmtree(work, ignore_errors=True)
 
 
 if __name__ == '__main__':

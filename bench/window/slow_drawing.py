@@ -15,32 +15,23 @@ Needs Xvfb and xdotool.
 """
 import argparse
 import os
-import shutil
 import statistics
 import subprocess
 import sys
-import tempfile
 import time
 
 ROOT = os.path.normpath(os.path.join(os.path.dirname(os.path.abspath(__file__)), os.pardir, os.pardir))
 sys.path.insert(0, os.path.join(ROOT, 'tests', 'window'))
 from xdisplay import Display, Failure  # noqa: E402
+sys.path.insert(0, os.path.join(ROOT, 'bench'))
+from commit_build import Scratch, built_program, cmake_build  # noqa: E402
 
 
-def build_commit(commit, program, work):
-    tree = os.path.join(work, 'tree')
-    subprocess.run(['git', '-C', ROOT, 'worktree', 'add', '--detach', tree, commit], check=True,
-                   stdout=subprocess.DEVNULL)
+def build_commit(commit, program, scratch):
+    tree = scratch.tree(commit)
     build = os.path.join(tree, 'build')
-    subprocess.run(['cmake', '-S', tree, '-B', build, '-DCMAKE_BUILD_TYPE=RelWithDebInfo', '-DBUILD_TESTING=OFF'],
-                   check=True, stdout=subprocess.DEVNULL)
-    subprocess.run(['cmake', '--build', build, '--target', program, '-j', str(os.cpu_count() or 4)], check=True,
-                   stdout=subprocess.DEVNULL)
-    for place in ('bin', 'variants', 'builds'):
-        path = os.path.join(build, place, program)
-        if os.path.exists(path):
-            return tree, path
-    raise SystemExit(f'no {program} was built of {commit}')
+    cmake_build(tree, build, [program], '-DBUILD_TESTING=OFF')
+    return built_program(build, program, commit)
 
 
 def cpu_seconds(pid):
@@ -90,11 +81,9 @@ def main():
     parser.add_argument('--runs', type=int, default=5)
     args = parser.parse_args()
 
-    work = tempfile.mkdtemp(prefix='slow-drawing-', dir=args.build_dir)
-    tree = None
-    try:
+    with Scratch('slow-drawing-', args.build_dir) as scratch:
         if args.against:
-            tree, theirs = build_commit(args.against, args.program, work)
+            theirs = build_commit(args.against, args.program, scratch)
         else:
             theirs = os.path.abspath(args.baseline)
         ours = os.path.join(args.build_dir, 'bin', args.program)
@@ -116,10 +105,6 @@ def main():
         print(f'  {args.against or theirs}: {statistics.median(times["theirs"]):.3f} s   '
               f'({" ".join(f"{t:.2f}" for t in times["theirs"])})')
         print(f'  ratio: {ratio:.3f}')
-    finally:
-        if tree:
-            subprocess.run(['git', '-C', ROOT, 'worktree', 'remove', '--force', tree], check=False)
-        shutil.rmtree(work, ignore_errors=True)
 
 
 if __name__ == '__main__':
