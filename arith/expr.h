@@ -43,44 +43,35 @@ concept Scalar = std::is_arithmetic_v<T>;
 
 template <class E>
   requires(!builds_nodes<E>)
-MESH_INLINE float store(Expr<E> e) {
-  return static_cast<float>(e.v);
-}
+MESH_INLINE float store(Expr<E> e) { return static_cast<float>(e.v); }
 
 // Arithmetic and comparison between expressions, and with stored floats or constants.
-#define MESH_EXPR_OPERATOR(op)                                                              \
-  template <class E>                                                                        \
-    requires(!builds_nodes<E>)                                                              \
-  MESH_INLINE Expr<E> operator op(Expr<E> a, Expr<E> b) {                                               \
-    return Expr<E>::raw(a.v op b.v);                                                        \
-  }                                                                                         \
-  template <class E, Scalar T>                                                              \
-    requires(!builds_nodes<E>)                                                              \
-  MESH_INLINE Expr<E> operator op(Expr<E> a, T b) {                                                     \
-    return Expr<E>::raw(a.v op static_cast<E>(b));                                          \
-  }                                                                                         \
-  template <class E, Scalar T>                                                              \
-    requires(!builds_nodes<E>)                                                              \
-  MESH_INLINE Expr<E> operator op(T a, Expr<E> b) {                                                     \
-    return Expr<E>::raw(static_cast<E>(a) op b.v);                                          \
-  }
+#define MESH_EXPR_OPERATOR(op)                                                   \
+  template <class E>                                                             \
+    requires(!builds_nodes<E>)                                                   \
+  MESH_INLINE Expr<E>                                                            \
+  operator op(Expr<E> a, Expr<E> b) { return Expr<E>::raw(a.v op b.v); }         \
+  template <class E, Scalar T>                                                   \
+    requires(!builds_nodes<E>)                                                   \
+  MESH_INLINE Expr<E>                                                            \
+  operator op(Expr<E> a, T b) { return Expr<E>::raw(a.v op static_cast<E>(b)); } \
+  template <class E, Scalar T>                                                   \
+    requires(!builds_nodes<E>)                                                   \
+  MESH_INLINE Expr<E>                                                            \
+  operator op(T a, Expr<E> b) { return Expr<E>::raw(static_cast<E>(a) op b.v); }
 MESH_EXPR_OPERATOR(+)
 MESH_EXPR_OPERATOR(-)
 MESH_EXPR_OPERATOR(*)
 MESH_EXPR_OPERATOR(/)
 #undef MESH_EXPR_OPERATOR
 
-#define MESH_EXPR_COMPARISON(op)                                                            \
-  template <class E>                                                                        \
-    requires(!builds_nodes<E>)                                                              \
-  MESH_INLINE bool operator op(Expr<E> a, Expr<E> b) {                                                  \
-    return a.v op b.v;                                                                      \
-  }                                                                                         \
-  template <class E, Scalar T>                                                              \
-    requires(!builds_nodes<E>)                                                              \
-  MESH_INLINE bool operator op(Expr<E> a, T b) {                                                        \
-    return a.v op static_cast<E>(b);                                                        \
-  }
+#define MESH_EXPR_COMPARISON(op)                                            \
+  template <class E>                                                        \
+    requires(!builds_nodes<E>)                                              \
+  MESH_INLINE bool operator op(Expr<E> a, Expr<E> b) { return a.v op b.v; } \
+  template <class E, Scalar T>                                              \
+    requires(!builds_nodes<E>)                                              \
+  MESH_INLINE bool operator op(Expr<E> a, T b) { return a.v op static_cast<E>(b); }
 MESH_EXPR_COMPARISON(<)
 MESH_EXPR_COMPARISON(<=)
 MESH_EXPR_COMPARISON(>=)
@@ -88,9 +79,8 @@ MESH_EXPR_COMPARISON(>=)
 
 template <class E>
   requires(!builds_nodes<E>)
-MESH_INLINE Expr<E> operator-(Expr<E> a) {
-  return Expr<E>::raw(-a.v);
-}
+MESH_INLINE Expr<E>
+operator-(Expr<E> a) { return Expr<E>::raw(-a.v); }
 
 // The float nearest the C library's double cos of v, as quick_cos finds it where it can tell:
 // every value within its own bound and the library's (4 ulp, 2^-51 where |cos| <= 1) of it,
@@ -135,10 +125,18 @@ MESH_INLINE E evaluate_sqrt(E v) {
   else return sqrt(v);
 }
 
-template <class E> requires(!builds_nodes<E>) MESH_INLINE Expr<E> sqrt(Expr<E> a) { return Expr<E>::raw(evaluate_sqrt(a.v)); }
-template <class E> requires(!builds_nodes<E>) MESH_INLINE Expr<E> cos(Expr<E> a) { return Expr<E>::raw(evaluate_cos(a.v)); }
-template <class E> requires(!builds_nodes<E>) MESH_INLINE Expr<E> sin(Expr<E> a) { return Expr<E>::raw(evaluate_sin(a.v)); }
-template <class E> requires(!builds_nodes<E>) MESH_INLINE Expr<E> exp(Expr<E> a) { return Expr<E>::raw(evaluate_exp(a.v)); }
+template <class E>
+  requires(!builds_nodes<E>)
+MESH_INLINE Expr<E> sqrt(Expr<E> a) { return Expr<E>::raw(evaluate_sqrt(a.v)); }
+template <class E>
+  requires(!builds_nodes<E>)
+MESH_INLINE Expr<E> cos(Expr<E> a) { return Expr<E>::raw(evaluate_cos(a.v)); }
+template <class E>
+  requires(!builds_nodes<E>)
+MESH_INLINE Expr<E> sin(Expr<E> a) { return Expr<E>::raw(evaluate_sin(a.v)); }
+template <class E>
+  requires(!builds_nodes<E>)
+MESH_INLINE Expr<E> exp(Expr<E> a) { return Expr<E>::raw(evaluate_exp(a.v)); }
 // Whether the machine floors a float or a double in one instruction (WebAssembly, 64-bit ARM,
 // x86 with SSE4.1), so that the library's floor is the quickest there is.
 inline constexpr bool floors_in_one_instruction =
@@ -167,6 +165,8 @@ MESH_INLINE E floor_value(E v) {
     return truncated > v ? truncated - 1 : truncated;
   }
 }
-template <class E> requires(!builds_nodes<E>) MESH_INLINE Expr<E> floor(Expr<E> a) { return Expr<E>::raw(floor_value(a.v)); }
+template <class E>
+  requires(!builds_nodes<E>)
+MESH_INLINE Expr<E> floor(Expr<E> a) { return Expr<E>::raw(floor_value(a.v)); }
 
 }  // namespace mesh::plot

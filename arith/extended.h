@@ -95,7 +95,9 @@ class uint128 {
     const uint64_t lo = a.lo_ + b.lo_;
     return words(a.hi_ + b.hi_ + (lo < a.lo_), lo);
   }
-  friend constexpr uint128 operator-(uint128 a, uint128 b) { return words(a.hi_ - b.hi_ - (a.lo_ < b.lo_), a.lo_ - b.lo_); }
+  friend constexpr uint128 operator-(uint128 a, uint128 b) {
+    return words(a.hi_ - b.hi_ - (a.lo_ < b.lo_), a.lo_ - b.lo_);
+  }
   friend constexpr uint128 operator&(uint128 a, uint128 b) { return words(a.hi_ & b.hi_, a.lo_ & b.lo_); }
   friend constexpr uint128 operator|(uint128 a, uint128 b) { return words(a.hi_ | b.hi_, a.lo_ | b.lo_); }
   friend constexpr uint128 operator~(uint128 v) { return words(~v.hi_, ~v.lo_); }
@@ -173,7 +175,9 @@ MESH_EXTENDED_FAST constexpr uint128 mul_high(uint128 a, uint128 b) {
   return product(high(a), high(b)) + high(product(high(a), low(b))) + high(product(low(a), high(b)));
 }
 // a·b / 2^64 for a 64-bit b, at most 2 below its floor.
-MESH_EXTENDED_FAST constexpr uint128 mul_high(uint128 a, uint64_t b) { return product(high(a), b) + high(product(low(a), b)); }
+MESH_EXTENDED_FAST constexpr uint128 mul_high(uint128 a, uint64_t b) {
+  return product(high(a), b) + high(product(low(a), b));
+}
 
 MESH_EXTENDED_FAST constexpr double to_double(uint128 v) {
   return static_cast<double>(high(v)) * 0x1p64 + static_cast<double>(low(v));
@@ -292,7 +296,8 @@ class SoftExtended {
     bool negative = false;
     if constexpr (std::is_signed_v<I>) negative = value < 0;
     // The conversion to 64 bits is modular: negating it gives the magnitude of a negative value.
-    const std::uint64_t magnitude = negative ? 0 - static_cast<std::uint64_t>(value) : static_cast<std::uint64_t>(value);
+    const std::uint64_t magnitude =
+        negative ? 0 - static_cast<std::uint64_t>(value) : static_cast<std::uint64_t>(value);
     const int zeros = std::countl_zero(magnitude);
     *this = finite(negative, 63 - zeros + bias, magnitude << zeros);
   }
@@ -337,9 +342,11 @@ class SoftExtended {
     const int float_field = field() - bias + 127;
     if (static_cast<unsigned>(float_field - 1) < 0xfeu) {  // in the range of normal floats, or rounding up to infinity
       std::uint64_t rounded = significand_ >> 40;
-      rounded += ((significand_ & ((std::uint64_t{1} << 40) - 1)) + ((std::uint64_t{1} << 39) - 1) + (rounded & 1)) >> 40;
+      rounded +=
+          ((significand_ & ((std::uint64_t{1} << 40) - 1)) + ((std::uint64_t{1} << 39) - 1) + (rounded & 1)) >> 40;
       const auto f = static_cast<std::uint32_t>(float_field) + static_cast<std::uint32_t>(rounded >> 24);
-      const std::uint32_t bits = f == 0xff ? 0x7f800000u : (f << 23) | (static_cast<std::uint32_t>(rounded) & 0x7fffffu);
+      const std::uint32_t bits =
+          f == 0xff ? 0x7f800000u : (f << 23) | (static_cast<std::uint32_t>(rounded) & 0x7fffffu);
       return __builtin_bit_cast(float, sign | bits);
     }
     return to_float_rare();
@@ -386,7 +393,9 @@ class SoftExtended {
   }
   // What an invalid operation (0/0, inf - inf, sqrt of a negative number) gives.
   static constexpr SoftExtended invalid() { return not_a_number(true, 0); }
-  constexpr SoftExtended quieted() const { return from_bits(sign_exponent_, significand_ | (extended_detail::top_bit >> 1)); }
+  constexpr SoftExtended quieted() const {
+    return from_bits(sign_exponent_, significand_ | (extended_detail::top_bit >> 1));
+  }
 
   // The value m · 2^(exponent - 127) rounded once to this format.
   MESH_EXTENDED_RARE static constexpr SoftExtended rounded(const extended_detail::Wide& w) {
@@ -403,7 +412,8 @@ class SoftExtended {
     return rounded(w);
   }
   // hi:lo · 2^(biased - bias - 127), bit 63 of hi set and biased >= 1, rounded once.
-  MESH_EXTENDED_FAST static constexpr SoftExtended rounded_normal(bool negative, int biased, std::uint64_t hi, std::uint64_t lo) {
+  MESH_EXTENDED_FAST static constexpr SoftExtended rounded_normal(bool negative, int biased, std::uint64_t hi,
+                                                                  std::uint64_t lo) {
     if (extended_detail::round_64(hi, lo)) {
       hi = extended_detail::top_bit;
       ++biased;
@@ -417,15 +427,15 @@ class SoftExtended {
     const std::uint32_t sign = negative() ? 0x80000000u : 0u;
     if (field() == special_exponent) {
       if (is_infinity()) return __builtin_bit_cast(float, sign | 0x7f800000u);
-      return __builtin_bit_cast(float, sign | 0x7fc00000u | static_cast<std::uint32_t>((significand_ >> 40) & 0x3fffff));
+      return __builtin_bit_cast(float,
+                                sign | 0x7fc00000u | static_cast<std::uint32_t>((significand_ >> 40) & 0x3fffff));
     }
     if (significand_ == 0) return __builtin_bit_cast(float, sign);
     const Normalized n = normalized();
     const auto r = extended_detail::round_to<24, 127, 255>(n.exponent, extended_detail::u128(n.significand, 0));
-    const std::uint32_t bits = r.biased == 255
-                                   ? 0x7f800000u
-                                   : (static_cast<std::uint32_t>(r.biased) << 23) |
-                                         (static_cast<std::uint32_t>(r.significand) & 0x7fffffu);
+    const std::uint32_t bits = r.biased == 255 ? 0x7f800000u
+                                               : (static_cast<std::uint32_t>(r.biased) << 23) |
+                                                     (static_cast<std::uint32_t>(r.significand) & 0x7fffffu);
     return __builtin_bit_cast(float, sign | bits);
   }
 
@@ -526,10 +536,11 @@ MESH_EXTENDED_FAST constexpr SoftExtended subtract(SoftExtended a, SoftExtended 
 
 MESH_EXTENDED_FAST constexpr SoftExtended multiply_finite(bool negative, Operand a, Operand b) {
   const uint128 p = product(a.significand, b.significand);
-  const int carry = static_cast<int>(high(p) >> 63);  // the product has 128 bits, or 127
+  const int carry = static_cast<int>(high(p) >> 63);              // the product has 128 bits, or 127
   const uint128 m = p + (p & (static_cast<uint128>(carry) - 1));  // p, or 2p
   const int exponent = a.exponent + b.exponent + carry;
-  if (plain(exponent + SoftExtended::bias)) return SoftExtended::rounded_normal(negative, exponent + SoftExtended::bias, high(m), low(m));
+  if (plain(exponent + SoftExtended::bias))
+    return SoftExtended::rounded_normal(negative, exponent + SoftExtended::bias, high(m), low(m));
   return SoftExtended::rounded({negative, exponent, m});
 }
 
@@ -551,13 +562,15 @@ MESH_EXTENDED_FAST constexpr SoftExtended divide_finite(bool negative, Operand a
   // The quotient of the significands, scaled into [2^63, 2^64), and its remainder.
   const int larger = a.significand >= b.significand;
   const int exponent = a.exponent - b.exponent - 1 + larger;
-  const Division q = divide_128(larger ? u128(a.significand >> 1, a.significand << 63) : u128(a.significand, 0), b.significand);
+  const Division q =
+      divide_128(larger ? u128(a.significand >> 1, a.significand << 63) : u128(a.significand, 0), b.significand);
   // What the remainder says about the bits below the quotient, as bits below it that round the
   // same way: a half or more sets the top one, anything but exactly nothing or a half the last.
   const uint64_t other = b.significand - q.remainder;
   const uint64_t rest = (static_cast<uint64_t>(q.remainder >= other) << 63) |
                         static_cast<uint64_t>(q.remainder != 0 && q.remainder != other);
-  if (plain(exponent + SoftExtended::bias)) return SoftExtended::rounded_normal(negative, exponent + SoftExtended::bias, q.quotient, rest);
+  if (plain(exponent + SoftExtended::bias))
+    return SoftExtended::rounded_normal(negative, exponent + SoftExtended::bias, q.quotient, rest);
   return SoftExtended::rounded({negative, exponent, u128(q.quotient, rest)});
 }
 
@@ -592,16 +605,28 @@ MESH_EXTENDED_FAST constexpr Order compare(SoftExtended a, SoftExtended b) {
 
 }  // namespace extended_detail
 
-MESH_EXTENDED_FAST constexpr SoftExtended operator+(SoftExtended a, SoftExtended b) { return extended_detail::add(a, b); }
+MESH_EXTENDED_FAST constexpr SoftExtended operator+(SoftExtended a, SoftExtended b) {
+  return extended_detail::add(a, b);
+}
 MESH_EXTENDED_FAST constexpr SoftExtended operator-(SoftExtended a) {
   return SoftExtended::from_bits(static_cast<std::uint16_t>(a.sign_exponent() ^ 0x8000), a.significand());
 }
-MESH_EXTENDED_FAST constexpr SoftExtended operator-(SoftExtended a, SoftExtended b) { return extended_detail::subtract(a, b); }
-MESH_EXTENDED_FAST constexpr SoftExtended operator*(SoftExtended a, SoftExtended b) { return extended_detail::multiply(a, b); }
-MESH_EXTENDED_FAST constexpr SoftExtended operator/(SoftExtended a, SoftExtended b) { return extended_detail::divide(a, b); }
+MESH_EXTENDED_FAST constexpr SoftExtended operator-(SoftExtended a, SoftExtended b) {
+  return extended_detail::subtract(a, b);
+}
+MESH_EXTENDED_FAST constexpr SoftExtended operator*(SoftExtended a, SoftExtended b) {
+  return extended_detail::multiply(a, b);
+}
+MESH_EXTENDED_FAST constexpr SoftExtended operator/(SoftExtended a, SoftExtended b) {
+  return extended_detail::divide(a, b);
+}
 
-MESH_EXTENDED_FAST constexpr bool operator<(SoftExtended a, SoftExtended b) { return extended_detail::compare(a, b) == extended_detail::Order::less; }
-MESH_EXTENDED_FAST constexpr bool operator>(SoftExtended a, SoftExtended b) { return extended_detail::compare(a, b) == extended_detail::Order::greater; }
+MESH_EXTENDED_FAST constexpr bool operator<(SoftExtended a, SoftExtended b) {
+  return extended_detail::compare(a, b) == extended_detail::Order::less;
+}
+MESH_EXTENDED_FAST constexpr bool operator>(SoftExtended a, SoftExtended b) {
+  return extended_detail::compare(a, b) == extended_detail::Order::greater;
+}
 MESH_EXTENDED_FAST constexpr bool operator<=(SoftExtended a, SoftExtended b) {
   const auto o = extended_detail::compare(a, b);
   return o == extended_detail::Order::less || o == extended_detail::Order::equal;
@@ -610,13 +635,15 @@ MESH_EXTENDED_FAST constexpr bool operator>=(SoftExtended a, SoftExtended b) {
   const auto o = extended_detail::compare(a, b);
   return o == extended_detail::Order::greater || o == extended_detail::Order::equal;
 }
-MESH_EXTENDED_FAST constexpr bool operator==(SoftExtended a, SoftExtended b) { return extended_detail::compare(a, b) == extended_detail::Order::equal; }
+MESH_EXTENDED_FAST constexpr bool operator==(SoftExtended a, SoftExtended b) {
+  return extended_detail::compare(a, b) == extended_detail::Order::equal;
+}
 
 // The largest whole number not greater than x, exactly.
 MESH_EXTENDED_FAST constexpr SoftExtended floor(SoftExtended x) {
   const int exponent = x.field() - SoftExtended::bias;
   if (exponent >= 63) return x.is_nan() ? x.quieted() : x;  // whole already, infinite or not a number
-  if (exponent < 0) {                                        // below 1 in magnitude (subnormals too)
+  if (exponent < 0) {                                       // below 1 in magnitude (subnormals too)
     if (x.is_zero()) return x;
     return x.negative() ? SoftExtended(-1) : SoftExtended(0);
   }
@@ -767,12 +794,15 @@ inline Reduced reduce(int exponent, uint64_t significand) {
   if (f[top] == 0) return {quadrant, upper_half, 0, 0};  // no finite argument gets here
   const int zeros = std::countl_zero(f[top]);
   const auto word_at = [&](int k) { return k >= 0 ? f[k] : uint64_t{0}; };
-  const auto shifted = [&](int k) { return zeros == 0 ? word_at(k) : (word_at(k) << zeros) | (word_at(k - 1) >> (64 - zeros)); };
+  const auto shifted = [&](int k) {
+    return zeros == 0 ? word_at(k) : (word_at(k) << zeros) | (word_at(k - 1) >> (64 - zeros));
+  };
   const uint128 fraction = u128(shifted(top), shifted(top - 1));  // = fraction · 2^(128 + 64·(3 - top) + zeros) / 2^256
   // r = fraction · pi/2.
   const uint128 r = mul_high(fraction, u128(extended_tables::pi_over_2));
   const int short_by_one = !(high(r) >> 63);  // fraction · pi/2 has 128 bits, or 127
-  return {quadrant, upper_half, 64 * (3 - top) + zeros - 1 + short_by_one, r + (r & (0 - static_cast<uint128>(short_by_one)))};
+  return {quadrant, upper_half, 64 * (3 - top) + zeros - 1 + short_by_one,
+          r + (r & (0 - static_cast<uint128>(short_by_one)))};
 }
 
 // sin (or, with cosine, cos) of a reduced argument's magnitude.
@@ -785,7 +815,7 @@ inline Wide sin_or_cos_reduced(const Reduced& a, bool cosine) {
       // cos r = 1 - d with d = r^2·cos_tail(z), kept to its own relative precision and taken
       // from 1 exactly: where 1 - r^2/2 is itself a midpoint between two results (r an odd
       // multiple of 2^-32, for one), the terms after it decide.
-      const uint128 d = mul_high(mul_high(r, r), cos_tail(z));  // d = that · 2^(-128 - 2·scale)
+      const uint128 d = mul_high(mul_high(r, r), cos_tail(z));                 // d = that · 2^(-128 - 2·scale)
       const uint128 in_units_of_one = shift_right_sticky(d, 1 + 2 * a.scale);  // 1 is 2^127
       return {false, -1, 0 - (in_units_of_one << 1)};
     }
@@ -831,7 +861,7 @@ inline SoftExtended sin_or_cos(SoftExtended x, bool cosine) {
 // 1 + x is itself a midpoint between two results (x = -2^-65, for one) t decides.
 inline SoftExtended exp_near_zero(bool negative, int exponent, uint64_t significand) {
   if (!negative && exponent <= -65) return SoftExtended(1);  // 1 + x + t < 1 + 2^-64, half an ulp up
-  const int unit = negative ? 128 : 127;  // 1 + x in units of 2^-unit has 128 bits
+  const int unit = negative ? 128 : 127;                     // 1 + x in units of 2^-unit has 128 bits
   const uint128 x = shift_left(significand, exponent - 63 + unit);
   const uint128 one_plus_x = negative ? 0 - x : u128(top_bit, 0) + x;
   const uint128 sixth = mul_high(shift_left(significand, exponent + 65), factorial_inverse(3));  // |x|/6

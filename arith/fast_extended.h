@@ -259,7 +259,9 @@ MESH_INLINE bool rounds_to(Approx a, float f) {
 // The terms of an expression over FastExtended: Expr<FastExtended<X>> (a stored float) and the
 // nodes the operations build.
 template <class T>
-concept FastTerm = requires { typename T::fast_evaluation; };
+concept FastTerm = requires {
+  typename T::fast_evaluation;
+};
 
 template <class A, class B>
 concept FastOperands = (FastTerm<A> && (FastTerm<B> || Scalar<B>)) || (Scalar<A> && FastTerm<B>);
@@ -343,61 +345,80 @@ namespace fast_detail {
 
 struct Plus {
   template <bool exact>
-  MESH_INLINE static Approx approx(Approx a, Approx b) { return add<exact>(a, b); }
+  MESH_INLINE static Approx approx(Approx a, Approx b) {
+    return add<exact>(a, b);
+  }
   MESH_INLINE static auto apply(auto a, auto b) { return a + b; }
 };
 struct Minus {
   template <bool exact>
-  MESH_INLINE static Approx approx(Approx a, Approx b) { return add<exact>(a, negate(b)); }
+  MESH_INLINE static Approx approx(Approx a, Approx b) {
+    return add<exact>(a, negate(b));
+  }
   MESH_INLINE static auto apply(auto a, auto b) { return a - b; }
 };
 struct Times {
   template <bool exact>
-  MESH_INLINE static Approx approx(Approx a, Approx b) { return multiply<exact>(a, b); }
+  MESH_INLINE static Approx approx(Approx a, Approx b) {
+    return multiply<exact>(a, b);
+  }
   MESH_INLINE static auto apply(auto a, auto b) { return a * b; }
 };
 struct Over {
   template <bool exact>
-  MESH_INLINE static Approx approx(Approx a, Approx b) { return divide<exact>(a, b); }
+  MESH_INLINE static Approx approx(Approx a, Approx b) {
+    return divide<exact>(a, b);
+  }
   MESH_INLINE static auto apply(auto a, auto b) { return a / b; }
 };
 struct Negation {
   template <bool exact>
-  MESH_INLINE static Approx approx(Approx a) { return negate(a); }
+  MESH_INLINE static Approx approx(Approx a) {
+    return negate(a);
+  }
   MESH_INLINE static auto apply(auto a) { return -a; }
 };
 struct SquareRoot {
   template <bool exact>
-  MESH_INLINE static Approx approx(Approx a) { return square_root<exact>(a); }
+  MESH_INLINE static Approx approx(Approx a) {
+    return square_root<exact>(a);
+  }
   MESH_INLINE static auto apply(auto a) { return sqrt(a); }
 };
 struct Cosine {
   template <bool exact>
-  MESH_INLINE static Approx approx(Approx a) { return cosine<exact>(a); }
+  MESH_INLINE static Approx approx(Approx a) {
+    return cosine<exact>(a);
+  }
   MESH_INLINE static auto apply(auto a) { return cos(a); }
 };
 struct Sine {
   template <bool exact>
-  MESH_INLINE static Approx approx(Approx a) { return sine<exact>(a); }
+  MESH_INLINE static Approx approx(Approx a) {
+    return sine<exact>(a);
+  }
   MESH_INLINE static auto apply(auto a) { return sin(a); }
 };
 struct Exponential {
   template <bool exact>
-  MESH_INLINE static Approx approx(Approx a) { return exponential<exact>(a); }
+  MESH_INLINE static Approx approx(Approx a) {
+    return exponential<exact>(a);
+  }
   MESH_INLINE static auto apply(auto a) { return exp(a); }
 };
 struct Floor {
   template <bool exact>
-  MESH_INLINE static Approx approx(Approx a) { return floor_of<exact>(a); }
+  MESH_INLINE static Approx approx(Approx a) {
+    return floor_of<exact>(a);
+  }
   MESH_INLINE static auto apply(auto a) { return floor(a); }
 };
 
 }  // namespace fast_detail
 
-#define MESH_FAST_OPERATOR(op, Op)                                                              \
-  template <class A, class B>                                                                   \
-    requires FastOperands<A, B>                                                                 \
-  MESH_INLINE auto operator op(A a, B b) {                                                      \
+#define MESH_FAST_OPERATOR(op, Op)                                                                  \
+  template <class A, class B>                                                                       \
+  requires FastOperands<A, B> MESH_INLINE auto operator op(A a, B b) {                              \
     return FastBinary<typename fast_detail::EvaluationOf<A, B>::type, fast_detail::Op, A, B>{a, b}; \
   }
 MESH_FAST_OPERATOR(+, Plus)
@@ -406,9 +427,9 @@ MESH_FAST_OPERATOR(*, Times)
 MESH_FAST_OPERATOR(/, Over)
 #undef MESH_FAST_OPERATOR
 
-#define MESH_FAST_FUNCTION(name, Op)                                \
-  template <FastTerm A>                                             \
-  MESH_INLINE auto name(A a) {                                      \
+#define MESH_FAST_FUNCTION(name, Op)                                      \
+  template <FastTerm A>                                                   \
+  MESH_INLINE auto name(A a) {                                            \
     return FastUnary<typename A::fast_evaluation, fast_detail::Op, A>{a}; \
   }
 MESH_FAST_FUNCTION(operator-, Negation)
@@ -445,7 +466,7 @@ inline constexpr bool is_float_term<Expr<FastExtended<X, D>>> = true;
 template <class T>
 inline constexpr bool is_one_operation = false;
 template <class E, class Op, class A, class B>
-inline constexpr bool is_one_operation<FastBinary<E, Op, A, B>> = is_float_term<A> && is_float_term<B>;
+inline constexpr bool is_one_operation<FastBinary<E, Op, A, B>> = is_float_term<A>&& is_float_term<B>;
 template <class E, class A>
 inline constexpr bool is_one_operation<FastUnary<E, SquareRoot, A>> = is_float_term<A>;
 

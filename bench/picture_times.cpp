@@ -98,7 +98,8 @@ int main(int argc, char** argv) {
   OffscreenBackend backend({});  // shows nothing; no key is asked for
   std::vector<std::unique_ptr<Picture>> pictures;
   for (const Variant* variant : all) {
-    const bool chosen = argc == 1 || std::any_of(argv + 1, argv + argc, [&](const char* name) { return variant->name == name; });
+    const bool chosen =
+        argc == 1 || std::any_of(argv + 1, argv + argc, [&](const char* name) { return variant->name == name; });
     if (!chosen) continue;
     for (int demo = 1; demo <= 12; ++demo) pictures.push_back(std::make_unique<Picture>(*variant, demo, backend));
   }
@@ -120,8 +121,8 @@ int main(int argc, char** argv) {
     const EntryProfile profile = entry_profile(variant, picture->demo);
     std::printf("{\"build\": \"%.*s\", \"demo\": %d, \"l\": %s, \"D\": %d, \"ms\": %.4f, \"fallbacks\": %llu}\n",
                 static_cast<int>(variant.name.size()), variant.name.data(), picture->demo,
-                profile.asks_line_density ? "8" : "null", static_cast<int>(profile.max_dot_density),
-                picture->fastest, picture->fallbacks);
+                profile.asks_line_density ? "8" : "null", static_cast<int>(profile.max_dot_density), picture->fastest,
+                picture->fallbacks);
   }
   std::printf("{\"done\": true}\n");
   return 0;

@@ -64,8 +64,7 @@ SurfaceParameters enter_parameters(const Variant& variant, int demo, Densities d
   const EntryProfile profile = entry_profile(variant, demo);
   std::string script;
   if (profile.asks_line_density) script += densities == Densities::largest ? "8\\n" : "\\n";
-  script += densities == Densities::largest ? std::to_string(static_cast<int>(profile.max_dot_density)) + "\\n"
-                                            : "\\n";
+  script += densities == Densities::largest ? std::to_string(static_cast<int>(profile.max_dot_density)) + "\\n" : "\\n";
   script += "\\n";
   Offscreen offscreen(variant.mode, parse_key_script(script));
   return ask_parameters(offscreen.console, profile, variant.arithmetic.prepare_angle);
@@ -177,7 +176,8 @@ int main(int argc, char** argv) {
   benchmark::Initialize(&argc, argv);
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 2;
 
-  Variant meshsolo_fast_soft = variants::meshsolo, meshsolo_long_double = variants::meshsolo, meshsolo_soft = variants::meshsolo;
+  Variant meshsolo_fast_soft = variants::meshsolo, meshsolo_long_double = variants::meshsolo,
+          meshsolo_soft = variants::meshsolo;
   meshsolo_fast_soft.name = "meshsolo-fast-soft";
   meshsolo_fast_soft.arithmetic = arithmetic_in<plot::FastExtended<plot::SoftExtended>>;
   meshsolo_long_double.name = "meshsolo-long-double";
@@ -199,10 +199,12 @@ int main(int argc, char** argv) {
   for (const Case& c : cases) {
     const std::string name = std::string(c.variant->name) + "/demo" + two_digits(c.demo) +
                              (c.densities == Densities::defaults ? "/defaults" : "/largest");
-    benchmark::RegisterBenchmark(("plot/" + name).c_str(), [&c](benchmark::State& s) { plot_benchmark(s, c); })
-        ->Unit(benchmark::kMicrosecond);
-    benchmark::RegisterBenchmark(("eval/" + name).c_str(), [&c](benchmark::State& s) { c.eval(s, c); })
-        ->Unit(benchmark::kMicrosecond);
+    benchmark::RegisterBenchmark(("plot/" + name).c_str(), [&c](benchmark::State& s) {
+      plot_benchmark(s, c);
+    })->Unit(benchmark::kMicrosecond);
+    benchmark::RegisterBenchmark(("eval/" + name).c_str(), [&c](benchmark::State& s) {
+      c.eval(s, c);
+    })->Unit(benchmark::kMicrosecond);
   }
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();

@@ -73,8 +73,8 @@ float Console::read_number(std::string_view prompt) {
 
 std::string Console::edit_line(int row, int column) {
   // The answer may run on over the following rows, but never past the bottom of the grid.
-  const std::size_t cells_left = static_cast<std::size_t>(
-      Screen::text_rows * Screen::text_columns - ((row - 1) * Screen::text_columns + (column - 1)));
+  const std::size_t cells_left = static_cast<std::size_t>(Screen::text_rows * Screen::text_columns -
+                                                          ((row - 1) * Screen::text_columns + (column - 1)));
   const std::size_t capacity = std::min(longest_answer, cells_left);
   // While the line is read the text cursor shows, until Enter or a stop ends the reading.
   const RaisedFlag reading(reading_line_);

@@ -55,12 +55,8 @@ PictureRect picture_rect(int output_width, int output_height) {
 PictureRect text_cursor_bar(const ScreenMode& mode, PictureRect picture, int row, int column) {
   const int left = (column - 1) * 8;
   const int bottom = std::min(row * mode.font->height, mode.height);
-  const auto across = [&](int x) {
-    return picture.x + static_cast<int>(std::int64_t{x} * picture.width / mode.width);
-  };
-  const auto down = [&](int y) {
-    return picture.y + static_cast<int>(std::int64_t{y} * picture.height / mode.height);
-  };
+  const auto across = [&](int x) { return picture.x + static_cast<int>(std::int64_t{x} * picture.width / mode.width); };
+  const auto down = [&](int y) { return picture.y + static_cast<int>(std::int64_t{y} * picture.height / mode.height); };
   const int top = down(bottom - 2);
   return {across(left), top, std::max(1, across(left + 8) - across(left)), std::max(1, down(bottom) - top)};
 }
@@ -162,7 +158,8 @@ void ScreenScaler::scale(std::span<const std::uint8_t> pixels, PictureRect area,
   // finished colours; only the area's picture columns that the row's pixels of other colours reach
   // are worked out (the row's spans), the rest is colour 0's.
   const int source_first = rows_.first[static_cast<std::size_t>(first)];
-  const int source_last = rows_.first[static_cast<std::size_t>(last - 1)] + rows_.count[static_cast<std::size_t>(last - 1)];
+  const int source_last =
+      rows_.first[static_cast<std::size_t>(last - 1)] + rows_.count[static_cast<std::size_t>(last - 1)];
   const int source_left = columns_.first[static_cast<std::size_t>(left)];
   const int source_right =
       columns_.first[static_cast<std::size_t>(right - 1)] + columns_.count[static_cast<std::size_t>(right - 1)];
@@ -282,7 +279,8 @@ void ScreenScaler::scale(std::span<const std::uint8_t> pixels, PictureRect area,
   }
   for (std::size_t row = 0; row < source_rows; ++row) {
     for (const Span& span : across_spans_[row]) {
-      clear_across(row * width + static_cast<std::size_t>(span.first), row * width + static_cast<std::size_t>(span.last));
+      clear_across(row * width + static_cast<std::size_t>(span.first),
+                   row * width + static_cast<std::size_t>(span.last));
     }
   }
 }
@@ -328,9 +326,8 @@ std::span<const PictureRect> ShownPixels::update(const Screen& screen) {
       while (end < tiles && tiles_[static_cast<std::size_t>(end)] != 0) ++end;
       const int x = t * tile_width;
       const int w = std::min(width, end * tile_width) - x;
-      const auto above = std::find_if(open_.begin(), open_.end(), [&](std::size_t i) {
-        return changed_[i].x == x && changed_[i].width == w;
-      });
+      const auto above = std::find_if(open_.begin(), open_.end(),
+                                      [&](std::size_t i) { return changed_[i].x == x && changed_[i].width == w; });
       if (above != open_.end()) {
         changed_[*above].height = bottom - changed_[*above].y;
         still_open_.push_back(*above);

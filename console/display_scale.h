@@ -53,8 +53,8 @@ class ScreenScaler {
 
   // The screen's colour numbers stand for the colours of `palette`; a number beyond its end takes
   // its last colour.
-  ScreenScaler(int screen_width, int screen_height, int picture_width, int picture_height,
-               std::span<const Rgb> palette, PixelFormat format = PixelFormat::xrgb);
+  ScreenScaler(int screen_width, int screen_height, int picture_width, int picture_height, std::span<const Rgb> palette,
+               PixelFormat format = PixelFormat::xrgb);
 
   // The picture rows [first, last) to which the screen rows [first_row, last_row) contribute, and
   // the same of columns.
@@ -93,11 +93,11 @@ class ScreenScaler {
   int screen_width_, screen_height_, picture_width_, picture_height_;
   PixelFormat format_;
   std::array<std::array<std::uint32_t, 3>, 256> channels_{};  // of every colour number
-  std::array<std::uint32_t, 256> solid_{};                      // every colour number's colour
+  std::array<std::uint32_t, 256> solid_{};                    // every colour number's colour
   Taps columns_, rows_;
   // For each screen column, the picture columns it contributes to: [reach_first_, reach_last_).
   std::vector<int> reach_first_, reach_last_;
-  std::vector<std::uint16_t> across_;  // screen rows scaled across: 3 channels a picture column
+  std::vector<std::uint16_t> across_;          // screen rows scaled across: 3 channels a picture column
   std::vector<std::uint32_t> across_colours_;  // the same rows as finished colours
   // Most of a screen is colour 0 (the pictures are dots on black): each row across is colour 0's
   // everywhere but in these spans of picture columns, which a pixel of another colour reaches.

@@ -19,7 +19,8 @@ bool Presenter::fit(int width, int height, int largest_width, int largest_height
   int picture_width = placement.width;
   int picture_height = placement.height;
   if (picture_width > largest_width || picture_height > largest_height) {
-    const PictureRect fit = picture_rect(std::min(picture_width, largest_width), std::min(picture_height, largest_height));
+    const PictureRect fit =
+        picture_rect(std::min(picture_width, largest_width), std::min(picture_height, largest_height));
     picture_width = fit.width;
     picture_height = fit.height;
   }
@@ -80,7 +81,8 @@ bool Presenter::present(const Screen& screen, Cursor cursor) {
     if (top < bottom && left < right) {
       const auto pitch = static_cast<std::size_t>(picture_width_);
       surface_.picture_changed({left, top, right - left, bottom - top},
-                               &picture_[static_cast<std::size_t>(top) * pitch + static_cast<std::size_t>(left)], pitch);
+                               &picture_[static_cast<std::size_t>(top) * pitch + static_cast<std::size_t>(left)],
+                               pitch);
     }
   }
   hand_all_ = false;

@@ -33,7 +33,8 @@ float ReplayBackend::clock() {
 // wait for the clock to reach a reading ends as it does on the real clock.
 void ReplayBackend::pause(float seconds) {
   if (!replaying()) return backend_.pause(seconds);
-  const double ticks = std::isfinite(seconds) ? std::clamp(static_cast<double>(seconds), 0.0, 86400.0) * ticks_per_second : 0.0;
+  const double ticks =
+      std::isfinite(seconds) ? std::clamp(static_cast<double>(seconds), 0.0, 86400.0) * ticks_per_second : 0.0;
   skipped_ticks_ += std::max<std::int64_t>(1, static_cast<std::int64_t>(std::ceil(ticks - 1e-6)));
 }
 

@@ -10,10 +10,10 @@
 namespace mesh {
 
 struct ScreenMode {
-  int width;          // pixels
-  int height;         // pixels
-  int colours;        // 2 or 16; the highest colour number is the default foreground
-  const Font* font;   // its height is the height of a text cell
+  int width;         // pixels
+  int height;        // pixels
+  int colours;       // 2 or 16; the highest colour number is the default foreground
+  const Font* font;  // its height is the height of a text cell
 };
 
 class Screen {

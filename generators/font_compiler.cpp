@@ -120,9 +120,8 @@ int main(int argc, char** argv) {
     const auto found = font.glyph_of.find(c);
     out << "   ";
     for (std::uint32_t r = 0; r < font.height; ++r) {
-      const std::uint32_t byte = found == font.glyph_of.end()
-                                     ? 0u
-                                     : data[font.header + found->second * font.bytes_per_glyph + r];
+      const std::uint32_t byte =
+          found == font.glyph_of.end() ? 0u : data[font.header + found->second * font.bytes_per_glyph + r];
       out << ' ' << byte << ',';
     }
     out << "  // " << static_cast<unsigned>(c);

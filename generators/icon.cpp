@@ -61,9 +61,7 @@ std::optional<Screen> finished_picture(const mesh::Variant& variant, int demo) {
 double linear(double encoded) {
   return encoded <= 0.04045 ? encoded / 12.92 : std::pow((encoded + 0.055) / 1.055, 2.4);
 }
-double encoded(double light) {
-  return light <= 0.0031308 ? light * 12.92 : 1.055 * std::pow(light, 1 / 2.4) - 0.055;
-}
+double encoded(double light) { return light <= 0.0031308 ? light * 12.92 : 1.055 * std::pow(light, 1 / 2.4) - 0.055; }
 std::uint8_t byte(double unit) { return static_cast<std::uint8_t>(std::lround(std::clamp(unit, 0.0, 1.0) * 255)); }
 
 // The icon: the smallest square (as the 4:3 monitor shows the screen) around the lit pixels, with
@@ -93,7 +91,8 @@ mesh::DisplayImage icon_of(const Screen& screen, int size) {
       if (x0 + x >= 0 && x0 + x < screen.width() && y0 + y >= 0 && y0 + y < screen.height())
         cut[static_cast<std::size_t>(y) * static_cast<std::size_t>(columns) + static_cast<std::size_t>(x)] =
             screen.pixel(x0 + x, y0 + y);
-  mesh::DisplayImage icon{size, size, std::vector<std::uint32_t>(static_cast<std::size_t>(size) * static_cast<std::size_t>(size))};
+  mesh::DisplayImage icon{size, size,
+                          std::vector<std::uint32_t>(static_cast<std::size_t>(size) * static_cast<std::size_t>(size))};
   std::vector<mesh::Rgb> light;
   for (const mesh::Rgb& c : mesh::palette(screen.mode().colours))
     light.push_back({byte(linear(c.r / 255.0)), byte(linear(c.g / 255.0)), byte(linear(c.b / 255.0))});
@@ -109,8 +108,8 @@ mesh::DisplayImage icon_of(const Screen& screen, int size) {
 // The icon as C++ source that defines mesh::variants::window_icon.
 bool write_source(const std::string& path, std::string_view program, int demo, const mesh::DisplayImage& icon) {
   std::ofstream out(path, std::ios::binary);
-  out << "// The window's icon of " << program << ", drawn by mesh_icon from its demonstration " << demo
-      << ": " << icon.width << "x" << icon.height << " pixels, 0x00RRGGBB.\n"
+  out << "// The window's icon of " << program << ", drawn by mesh_icon from its demonstration " << demo << ": "
+      << icon.width << "x" << icon.height << " pixels, 0x00RRGGBB.\n"
       << "#include \"variants/launch.h\"\n\nnamespace mesh::variants {\nnamespace {\n"
       << "constexpr std::uint32_t pixels[] = {";
   for (std::size_t i = 0; i < icon.pixels.size(); ++i) {

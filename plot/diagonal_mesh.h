@@ -31,8 +31,7 @@ inline constexpr int mesh_centre_points = 17;
 static_assert(mesh_column_points < sweep_line_points && mesh_centre_points <= longest_run);
 
 template <class E, class Surface, class Sink>
-void diagonal_mesh_plot(const Surface& surface, MeshDomain domain, const PlotInput& in, Stores& stores,
-                        Sink& sink) {
+void diagonal_mesh_plot(const Surface& surface, MeshDomain domain, const PlotInput& in, Stores& stores, Sink& sink) {
   using V = Expr<E>;
   const float d = in.dot_density;  // the half density
   const float s = store(0.25 / V(d));
@@ -54,7 +53,12 @@ void diagonal_mesh_plot(const Surface& surface, MeshDomain domain, const PlotInp
             ys[point] = store(V(static_cast<float>(e)) * 0.5 + o + (-3.75));
           }
         }
-        heights(surface, mesh_column_points, [&](int point) { return std::pair{x, ys[point]}; }, zs);
+        heights(
+            surface, mesh_column_points,
+            [&](int point) {
+              return std::pair{x, ys[point]};
+            },
+            zs);
         // The points the domain keeps go into the store from index 16 downwards, and are
         // plotted in that order; the mirror replay then reads them back with y negated.
         int n = mesh_column_points;
@@ -68,7 +72,9 @@ void diagonal_mesh_plot(const Surface& surface, MeshDomain domain, const PlotInp
         plot.paired_run(h, kept, [&](int k) {
           return std::pair{stores.point_y[mesh_column_points - k], stores.point_z[mesh_column_points - k]};
         });
-        plot.paired_run(h, kept, [&](int k) { return std::pair{-stores.point_y[n + 1 + k], stores.point_z[n + 1 + k]}; });
+        plot.paired_run(h, kept, [&](int k) {
+          return std::pair{-stores.point_y[n + 1 + k], stores.point_z[n + 1 + k]};
+        });
       }
     }
   }
@@ -78,7 +84,12 @@ void diagonal_mesh_plot(const Surface& surface, MeshDomain domain, const PlotInp
   float ts[mesh_centre_points], zs[mesh_centre_points];
   int count = 0;
   for (float t = -4.0f; t <= 4.0f; t = store(V(t) + 0.5), ++count) ts[count] = t;
-  heights(surface, count, [&](int k) { return std::pair{0.0f, ts[k]}; }, zs);
+  heights(
+      surface, count,
+      [&](int k) {
+        return std::pair{0.0f, ts[k]};
+      },
+      zs);
   plot.paired_run(0.0f, count, [&](int k) { return std::pair{ts[k], zs[k]}; });
 }
 

@@ -51,7 +51,12 @@ void disc_grid_plot(const Surface& surface, Domain domain, const PlotInput& in, 
       ys[count] = depth(i);
       entries[count] = mirror_entry(-i);
     }
-    heights(surface, count, [&](int k) { return std::pair{x, ys[k]}; }, zs);
+    heights(
+        surface, count,
+        [&](int k) {
+          return std::pair{x, ys[k]};
+        },
+        zs);
     for (int k = 0; k < count; ++k) stores.mirror[entries[k]] = zs[k];
     plot.paired_run(h, count, points);
 

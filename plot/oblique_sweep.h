@@ -40,7 +40,7 @@ void oblique_sweep_plot(const Surface& surface, const PlotInput& in, Stores& sto
     float m;
     if (V(k) <= V(d) * 2) {  // the line is cut where it meets the left edge x = −4
       m = in.last_index_rule == LastIndexRule::product_first ? store(floor(V(k) * l * 4 / d))
-                                                              : store(floor(V(k) / d * 4 * l));
+                                                             : store(floor(V(k) / d * 4 * l));
     } else {
       m = store(V(l) * 8);
     }
@@ -51,7 +51,12 @@ void oblique_sweep_plot(const Surface& surface, const PlotInput& in, Stores& sto
       xs[stored] = store(V(x0) - V(steps[stored]) / 4);
       stores.point_y[stored] = depths[stored];
     }
-    heights(surface, stored, [&](int e) { return std::pair{xs[e], stores.point_y[e]}; }, stores.point_z);
+    heights(
+        surface, stored,
+        [&](int e) {
+          return std::pair{xs[e], stores.point_y[e]};
+        },
+        stores.point_z);
     plot.single_run(h, stored, [&](int e) { return std::pair{stores.point_y[e], stores.point_z[e]}; });
 
     // Mirror replay: the same points reflected through the origin, into the mirrored column.

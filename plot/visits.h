@@ -14,23 +14,25 @@ namespace mesh::plot {
 // Coordinates are whole numbers held in floats, as the pixel service takes them; they may lie off
 // the screen, and with an angle whose sine is not a number they are not numbers either.
 struct Visit {
-  float column;         // 320 + h
-  float mirror_column;  // 320 − h in the paired form; the same as `column` in the single form
-  float row;            // B − q
-  float lower_row;      // the pass's lower horizon after the tests, as the row it stands for
-  float upper_row;      // ... and its upper horizon
+  float column;               // 320 + h
+  float mirror_column;        // 320 − h in the paired form; the same as `column` in the single form
+  float row;                  // B − q
+  float lower_row;            // the pass's lower horizon after the tests, as the row it stands for
+  float upper_row;            // ... and its upper horizon
   std::uint8_t lower_colour;  // the colour the lower-horizon test sets its pixels in
   std::uint8_t upper_colour;
-  bool paired;     // two pixels a test (320 + h, then 320 − h), or one
-  bool by_lower;   // the lower-horizon test set this point's pixels
-  bool by_upper;   // the upper-horizon test set them (after the lower one, where both did)
+  bool paired;    // two pixels a test (320 + h, then 320 − h), or one
+  bool by_lower;  // the lower-horizon test set this point's pixels
+  bool by_upper;  // the upper-horizon test set them (after the lower one, where both did)
   bool hidden() const { return !by_lower && !by_upper; }
 };
 
 // A sink the point plot tells of each visit: one that has visited(const Visit&). The point plot
 // asks this at compile time, so a sink that only sets pixels costs nothing more than before.
 template <class Sink>
-concept WatchesVisits = requires(Sink& sink, const Visit& visit) { sink.visited(visit); };
+concept WatchesVisits = requires(Sink& sink, const Visit& visit) {
+  sink.visited(visit);
+};
 
 struct VisitRecording {
   std::vector<Visit> visits;  // in drawing order
@@ -77,8 +79,7 @@ enum HiddenMapValue : std::uint8_t {
 // The map of the first `count` visits on a screen of width × height pixels, row by row: which
 // pixels the plot set, and where it visited points that the floating horizon hid. Points off the
 // screen leave no mark, as their pixels would leave none.
-inline std::vector<std::uint8_t> hidden_map(const VisitRecording& recording, std::size_t count, int width,
-                                            int height) {
+inline std::vector<std::uint8_t> hidden_map(const VisitRecording& recording, std::size_t count, int width, int height) {
   std::vector<std::uint8_t> map(static_cast<std::size_t>(width) * static_cast<std::size_t>(height), not_visited);
   struct Marks {
     std::vector<std::uint8_t>& map;

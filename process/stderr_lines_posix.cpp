@@ -41,7 +41,8 @@ int own_description(int fd, const struct stat& status) {
   std::size_t at = start.copy(path.data(), start.size());
   std::array<char, 12> digits{};
   std::size_t count = 0;
-  for (unsigned n = static_cast<unsigned>(fd); count == 0 || n > 0; n /= 10) digits[count++] = static_cast<char>('0' + n % 10);
+  for (unsigned n = static_cast<unsigned>(fd); count == 0 || n > 0; n /= 10)
+    digits[count++] = static_cast<char>('0' + n % 10);
   while (count > 0) path[at++] = digits[--count];
   const int own = ::open(path.data(), O_WRONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
   if (own < 0) return -1;
@@ -80,7 +81,8 @@ void write_line(int fd, std::string_view line) {
   std::size_t left = line.size();
   while (left > 0) {
     if (way == Way::polled && !wait_for_room(to, deadline)) break;
-    const ssize_t wrote = way == Way::socket ? ::send(to, at, left, MSG_DONTWAIT | MSG_NOSIGNAL) : ::write(to, at, left);
+    const ssize_t wrote =
+        way == Way::socket ? ::send(to, at, left, MSG_DONTWAIT | MSG_NOSIGNAL) : ::write(to, at, left);
     if (wrote > 0) {
       at += wrote;
       left -= static_cast<std::size_t>(wrote);

@@ -96,7 +96,8 @@ template <class E, class F>
 void with_demonstration(int demo, F&& f) {
   [&]<std::size_t... i>(std::index_sequence<i...>) {
     ((demo == static_cast<int>(i) + 1 ? plot::with_figure<E, demonstrations[i].figure>(f) : void()), ...);
-  }(std::make_index_sequence<demonstration_count>());
+  }
+  (std::make_index_sequence<demonstration_count>());
 }
 
 // How a drawing finds its heights: each once for its stored radius, as the programs do, or at

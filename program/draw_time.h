@@ -27,8 +27,7 @@ inline std::optional<float> parse_draw_time(std::string_view text) {
   if (!figure) return std::nullopt;
   double seconds = 0;
   const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), seconds, std::chars_format::fixed);
-  if (error != std::errc() || end != text.data() + text.size() || !(seconds <= longest_draw_time))
-    return std::nullopt;
+  if (error != std::errc() || end != text.data() + text.size() || !(seconds <= longest_draw_time)) return std::nullopt;
   return static_cast<float>(seconds);
 }
 

@@ -59,8 +59,8 @@ class Pacer final : public Canvas::Listener {
 
 }  // namespace
 
-void draw_picture(const Variant& variant, Console& console, int demo, const plot::PlotInput& input, plot::Stores& stores,
-                  DrawingPace pace) {
+void draw_picture(const Variant& variant, Console& console, int demo, const plot::PlotInput& input,
+                  plot::Stores& stores, DrawingPace pace) {
   if (!(pace.seconds > 0)) {
     Canvas canvas = console.canvas();
     variant.arithmetic.draw(demo, input, stores, canvas);

@@ -10,17 +10,17 @@ namespace mesh {
 
 inline constexpr float no_limit = std::numeric_limits<float>::infinity();
 inline constexpr float max_line_density = plot::largest_line_density;  // the plots' arrays are sized by it
-inline constexpr float max_dot_density = 64;  // the largest any demonstration accepts
+inline constexpr float max_dot_density = 64;                           // the largest any demonstration accepts
 
 // A demonstration's questions: which it asks, their defaults and their limits.
 struct EntryProfile {
   bool asks_line_density;
   float default_line_density;  // when asked
   float default_dot_density;
-  float default_angle;         // degrees
-  bool halves_dot_density;     // the plot works with half the accepted dot density
+  float default_angle;      // degrees
+  bool halves_dot_density;  // the plot works with half the accepted dot density
   float max_dot_density = mesh::max_dot_density;
-  float max_angle = 360;       // no_limit: every positive angle is accepted
+  float max_angle = 360;  // no_limit: every positive angle is accepted
 };
 
 // How a variant's questions differ from those of the demonstration table.

@@ -14,8 +14,7 @@ void end_of_picture_signal(Console& console) {
     const float until = start + period_seconds;
     // The wait ends at the first reading of at least start + 1.5, or when the clock has passed
     // midnight and reads less than it did at the start.
-    for (float now = console.clock(); now < until && now >= start; now = console.clock())
-      console.pause(until - now);
+    for (float now = console.clock(); now < until && now >= start; now = console.clock()) console.pause(until - now);
     if (console.poll_key()) return;
   }
 }
@@ -37,8 +36,7 @@ void run_program(const Variant& variant, Console& console, RunObserver* observer
   int demo = 1;  // the console starts on the blank screen of the variant's graphics mode
   for (;;) {
     told.run_started(demo);
-    const SurfaceParameters p =
-        ask_parameters(console, entry_profile(variant, demo), variant.arithmetic.prepare_angle);
+    const SurfaceParameters p = ask_parameters(console, entry_profile(variant, demo), variant.arithmetic.prepare_angle);
     told.parameters_entered(demo, p);
     console.clear();
 

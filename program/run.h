@@ -35,12 +35,13 @@ struct DrawingPace {
 // Runs the program on the console until E ends it. A console stop (an error report, a closed
 // window, keys that ran out) leaves as a ConsoleStop exception. The pace is read afresh for each
 // picture, so that a setting changed meanwhile holds from the next picture on.
-void run_program(const Variant& variant, Console& console, RunObserver* observer = nullptr, const DrawingPace& pace = {});
+void run_program(const Variant& variant, Console& console, RunObserver* observer = nullptr,
+                 const DrawingPace& pace = {});
 
 // Draws demonstration `demo` on the console's cleared screen, at the pace asked for, and shows
 // the finished picture. Keys typed meanwhile wait in the keyboard buffer.
-void draw_picture(const Variant& variant, Console& console, int demo, const plot::PlotInput& input, plot::Stores& stores,
-                  DrawingPace pace);
+void draw_picture(const Variant& variant, Console& console, int demo, const plot::PlotInput& input,
+                  plot::Stores& stores, DrawingPace pace);
 
 // The end-of-picture signal: a 1000 Hz tone of 2 ticks every 1.5 seconds until a key is found
 // waiting after a period; that key is taken and discarded.

@@ -11,8 +11,8 @@ plot::PlotInput plot_input(const Variant& variant, int demo, const SurfaceParame
   const std::uint8_t foreground = static_cast<std::uint8_t>(variant.mode.colours - 1);
   const std::uint8_t lower =
       profile.lower_colour == plot::default_colour ? foreground : static_cast<std::uint8_t>(profile.lower_colour);
-  return {p.line_density, p.dot_density, p.angle.sin_theta, p.angle.cos_theta,
-          profile,        variant.last_index_rule, lower, foreground};
+  return {p.line_density,          p.dot_density, p.angle.sin_theta, p.angle.cos_theta, profile,
+          variant.last_index_rule, lower,         foreground};
 }
 
 namespace {

@@ -11,8 +11,8 @@
 namespace mesh {
 
 int GifAnimation::take(GifFileType* gif, const unsigned char* bytes, int length) {
-  static_cast<GifAnimation*>(gif->UserData)->bytes_.append(reinterpret_cast<const char*>(bytes),
-                                                           static_cast<std::size_t>(length));
+  static_cast<GifAnimation*>(gif->UserData)
+      ->bytes_.append(reinterpret_cast<const char*>(bytes), static_cast<std::size_t>(length));
   return length;
 }
 
@@ -114,7 +114,8 @@ void GifAnimation::write_image(const std::vector<std::uint8_t>& pixels, int cent
   bool ok = EGifPutExtension(gif_, GRAPHICS_EXT_FUNC_CODE, static_cast<int>(length), extension) == GIF_OK &&
             EGifPutImageDesc(gif_, left, top, width, bottom - top + 1, false, nullptr) == GIF_OK;
   for (int y = top; ok && y <= bottom; ++y) {
-    const std::size_t at = static_cast<std::size_t>(y) * static_cast<std::size_t>(width_) + static_cast<std::size_t>(left);
+    const std::size_t at =
+        static_cast<std::size_t>(y) * static_cast<std::size_t>(width_) + static_cast<std::size_t>(left);
     std::copy_n(&pixels[at], width, &written_[at]);
     ok = EGifPutLine(gif_, const_cast<GifPixelType*>(&pixels[at]), width) == GIF_OK;
   }

@@ -98,8 +98,7 @@ int print(std::string_view text) {
   errno = 0;
   std::cout << text << std::flush;
   if (std::cout) return mesh::exit_status::exited;
-  std::cerr << "meshshot: cannot write to stdout: " << (errno != 0 ? std::strerror(errno) : "the write failed")
-            << '\n';
+  std::cerr << "meshshot: cannot write to stdout: " << (errno != 0 ? std::strerror(errno) : "the write failed") << '\n';
   return mesh::exit_status::error_stop;
 }
 

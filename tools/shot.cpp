@@ -248,8 +248,8 @@ int take_shots(const ShotRequest& request, std::ostream& out, std::ostream& err)
   Filming backend(request.keys ? *request.keys : no_keys, request.start_seconds);
   Console console(request.variant->mode, backend);
   Recorder recorder(request, backend, console, out);
-  const DrawingPace pace{request.draw_seconds,
-                         request.animate_fps > 0 ? 1.0f / static_cast<float>(request.animate_fps) : 1.0f / 60, {}};
+  const DrawingPace pace{
+      request.draw_seconds, request.animate_fps > 0 ? 1.0f / static_cast<float>(request.animate_fps) : 1.0f / 60, {}};
   try {
     run_program(*request.variant, console, &recorder, pace);
     return exit_status::exited;

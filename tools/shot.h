@@ -43,14 +43,12 @@ struct ShotRequest {
 };
 
 // Writes NNN-demoDD-entry.{png,txt} and NNN-demoDD.{png,txt} (and their -display.png pictures,
-// the NNN-demoDD.gif of the drawing and the NNN-demoDD-hidden.png map) into the out directory, and NNN-demoDD-report.{png,txt}
-// for the screen of an error report, one line per run of a demonstration on `out`, and reports
-// on `err`.
-// The files of a screen are written whole, all of them or none (see write_whole_files). A file
-// that cannot be written, a line that cannot be written to `out` and a lack of memory stop the run
-// with one line on `err` and exit_status::error_stop; so does a stop signal, once
-// catch_stop_signals has been called, with exit_status::signal_base plus its number, between two
-// screens' files. Returns the exit status (exit_status.h).
+// the NNN-demoDD.gif of the drawing and the NNN-demoDD-hidden.png map) into the out directory, and
+// NNN-demoDD-report.{png,txt} for the screen of an error report, one line per run of a demonstration on `out`, and
+// reports on `err`. The files of a screen are written whole, all of them or none (see write_whole_files). A file that
+// cannot be written, a line that cannot be written to `out` and a lack of memory stop the run with one line on `err`
+// and exit_status::error_stop; so does a stop signal, once catch_stop_signals has been called, with
+// exit_status::signal_base plus its number, between two screens' files. Returns the exit status (exit_status.h).
 int take_shots(const ShotRequest& request, std::ostream& out, std::ostream& err);
 
 // The text grid as 25 lines of 80 characters.

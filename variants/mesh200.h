@@ -6,8 +6,8 @@
 namespace mesh::variants {
 
 using plot::default_colour;
-using plot::upright;
 using plot::oblique;
+using plot::upright;
 
 inline constinit const Variant mesh200{
     .name = "mesh200",

@@ -7,8 +7,8 @@
 namespace mesh::variants {
 
 using plot::default_colour;
-using plot::upright;
 using plot::oblique;
+using plot::upright;
 using plot::yellow;
 
 inline constinit const Variant mesh350{

@@ -15,14 +15,14 @@ OffscreenBackend::OffscreenBackend(std::vector<ScriptedKey> keys, double start_s
     : KeyboardBackend(shortest_pause),
       list_(std::make_unique<KeyList>(std::move(keys))),
       source_(list_.get()),
-      start_(static_cast<std::int64_t>(std::floor(start_seconds * ticks_per_second)) % ticks_per_day *
-             steps_per_tick) {}
+      start_(static_cast<std::int64_t>(std::floor(start_seconds * ticks_per_second)) % ticks_per_day * steps_per_tick) {
+}
 
 OffscreenBackend::OffscreenBackend(KeySource& keys, double start_seconds)
     : KeyboardBackend(shortest_pause),
       source_(&keys),
-      start_(static_cast<std::int64_t>(std::floor(start_seconds * ticks_per_second)) % ticks_per_day *
-             steps_per_tick) {}
+      start_(static_cast<std::int64_t>(std::floor(start_seconds * ticks_per_second)) % ticks_per_day * steps_per_tick) {
+}
 
 const ScriptedKey* OffscreenBackend::coming() {
   if (!read_ahead_) {

@@ -26,9 +26,8 @@ void js_text(const char* rows);
 }
 
 // Asyncify suspends the program only in the imports it knows to wait, as this one is declared.
-EM_ASYNC_JS(int, js_wait, (double milliseconds, int keys, const char* state), {
-  return await Module["meshConsole"].wait(milliseconds, keys, UTF8ToString(state));
-});
+EM_ASYNC_JS(int, js_wait, (double milliseconds, int keys, const char* state),
+            { return await Module["meshConsole"].wait(milliseconds, keys, UTF8ToString(state)); });
 
 namespace mesh {
 
@@ -134,7 +133,8 @@ void WebBackend::present() {
 // puts the area's part of them.
 void WebBackend::picture_changed(PictureRect area, const std::uint32_t* pixels, std::size_t pitch) {
   const PictureRect placement = presenter_.placement();
-  js_paint(pixels - area.x, static_cast<int>(pitch), area.height, placement.x, placement.y + area.y, area.x, area.width);
+  js_paint(pixels - area.x, static_cast<int>(pitch), area.height, placement.x, placement.y + area.y, area.x,
+           area.width);
 }
 
 void WebBackend::cursor_moved(const Cursor& cursor, PictureRect bar, Rgb ink) {

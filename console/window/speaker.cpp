@@ -75,9 +75,9 @@ void Speaker::tone(float frequency, float ticks) {
   SDL_UnlockAudioDevice(device_);
   if (!was_open) SDL_PauseAudioDevice(device_, 0);  // the first samples are the tone's
   const auto now = Clock::now();
-  idle_from_ = std::max(idle_from_, now + std::max<Clock::duration>(
-                                              linger, std::chrono::duration_cast<Clock::duration>(
-                                                          std::chrono::duration<double>(seconds))));
+  idle_from_ =
+      std::max(idle_from_, now + std::max<Clock::duration>(linger, std::chrono::duration_cast<Clock::duration>(
+                                                                       std::chrono::duration<double>(seconds))));
 }
 
 std::optional<Speaker::Clock::time_point> Speaker::closes_at() const {

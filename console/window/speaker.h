@@ -48,7 +48,7 @@ class Speaker {
 
   std::string name_;
   std::uint32_t device_ = 0;  // SDL's audio device, 0 while closed
-  bool failed_ = false;  // no device could be opened
+  bool failed_ = false;       // no device could be opened
   Clock::time_point idle_from_{};
 
   // Shared with the audio thread, under the device's lock.

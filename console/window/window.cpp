@@ -146,8 +146,8 @@ void WindowBackend::check_display_shows(bool needs_whole_mode) {
 
 void WindowBackend::set_icon(const WindowIcon& icon) {
   // SDL copies the pixels; the surface only lends them.
-  SDL_Surface* surface = SDL_CreateRGBSurfaceFrom(const_cast<std::uint32_t*>(icon.pixels), icon.width, icon.height,
-                                                  32, icon.width * 4, 0x00FF0000u, 0x0000FF00u, 0x000000FFu, 0);
+  SDL_Surface* surface = SDL_CreateRGBSurfaceFrom(const_cast<std::uint32_t*>(icon.pixels), icon.width, icon.height, 32,
+                                                  icon.width * 4, 0x00FF0000u, 0x0000FF00u, 0x000000FFu, 0);
   if (surface == nullptr) return;
   SDL_SetWindowIcon(window_, surface);
   SDL_FreeSurface(surface);
@@ -188,9 +188,8 @@ void WindowBackend::close_display() {
 float WindowBackend::clock() {
   const auto now = std::chrono::system_clock::now();
   const std::time_t whole = std::chrono::system_clock::to_time_t(now);
-  const double fraction =
-      std::clamp(std::chrono::duration<double>(now - std::chrono::system_clock::from_time_t(whole)).count(), 0.0,
-                 0.999999);
+  const double fraction = std::clamp(
+      std::chrono::duration<double>(now - std::chrono::system_clock::from_time_t(whole)).count(), 0.0, 0.999999);
   std::tm local{};
   localtime_r(&whole, &local);
   const double seconds = local.tm_hour * 3600.0 + local.tm_min * 60.0 + local.tm_sec + fraction;
@@ -227,7 +226,8 @@ void WindowBackend::report(std::string_view report) {
 KeyboardLoop::Moment WindowBackend::now() { return steady_clock::now().time_since_epoch().count(); }
 
 KeyboardLoop::Moment WindowBackend::after(double seconds) {
-  return (steady_clock::now() + std::chrono::duration_cast<steady_clock::duration>(std::chrono::duration<double>(seconds)))
+  return (steady_clock::now() +
+          std::chrono::duration_cast<steady_clock::duration>(std::chrono::duration<double>(seconds)))
       .time_since_epoch()
       .count();
 }
@@ -238,7 +238,7 @@ bool WindowBackend::wait(std::optional<Moment> until, KeyboardLoop::Wait why) {
   const auto passed = [&] { return until && now() >= *until; };
   take_events();
   if (passed()) return true;
-  if (why == KeyboardLoop::Wait::report && closed_) return true;  // no key can come any more
+  if (why == KeyboardLoop::Wait::report && closed_) return true;              // no key can come any more
   if (why != KeyboardLoop::Wait::pause && keyboard_.has_key()) return false;  // heard just now
   auto deadline = until ? steady_clock::time_point(steady_clock::duration(*until)) : steady_clock::now() + wait_slice;
   // A slow drawing pauses every frame: it is shown at the pace of show(), and a pause waits for
@@ -280,9 +280,7 @@ void WindowBackend::stop_if_asked() {
 
 void WindowBackend::handle(const SDL_Event& event) {
   switch (event.type) {
-    case SDL_QUIT:
-      closed_ = true;
-      break;
+    case SDL_QUIT: closed_ = true; break;
     case SDL_WINDOWEVENT:
       switch (event.window.event) {
         case SDL_WINDOWEVENT_CLOSE: closed_ = true; break;
@@ -308,8 +306,7 @@ void WindowBackend::handle(const SDL_Event& event) {
       for (const char* c = event.text.text; *c != '\0'; ++c)
         if (const std::optional<Key> key = window::typed_key(*c)) keyboard_.hear(*key);
       break;
-    default:
-      break;
+    default: break;
   }
 }
 

@@ -87,8 +87,8 @@ std::vector<unsigned long> property(::Display* display, Window of, const char* p
   unsigned long count = 0, after = 0;
   unsigned char* data = nullptr;
   std::vector<unsigned long> values;
-  if (XGetWindowProperty(display, of, XInternAtom(display, property_name, False), 0, 4096, False, type, &actual, &format,
-                         &count, &after, &data) == Success &&
+  if (XGetWindowProperty(display, of, XInternAtom(display, property_name, False), 0, 4096, False, type, &actual,
+                         &format, &count, &after, &data) == Success &&
       data != nullptr && format == 32) {
     const auto* items = reinterpret_cast<const unsigned long*>(data);
     values.assign(items, items + count);

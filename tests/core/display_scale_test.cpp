@@ -16,7 +16,9 @@
 
 namespace mesh {
 
-void PrintTo(const PictureRect& r, std::ostream* os) { *os << r.width << "×" << r.height << " at " << r.x << ", " << r.y; }
+void PrintTo(const PictureRect& r, std::ostream* os) {
+  *os << r.width << "×" << r.height << " at " << r.x << ", " << r.y;
+}
 
 namespace {
 
@@ -27,8 +29,8 @@ struct RectCase {
 
 TEST(PictureRect, IsTheLargestCentredFourToThree) {
   const RectCase cases[] = {
-      {1280, 960, {0, 0, 1280, 960}},    // exactly 4:3
-      {1280, 1024, {0, 32, 1280, 960}},  // taller: bars above and below
+      {1280, 960, {0, 0, 1280, 960}},      // exactly 4:3
+      {1280, 1024, {0, 32, 1280, 960}},    // taller: bars above and below
       {1920, 1080, {240, 0, 1440, 1080}},  // wider: bars left and right
       {1000, 1000, {0, 125, 1000, 750}},
       {641, 480, {0, 0, 640, 480}},  // the odd column left over goes to the right
@@ -49,7 +51,8 @@ Screen random_screen(const ScreenMode& mode, unsigned seed) {
 }
 
 std::uint32_t at(const DisplayImage& image, int x, int y) {
-  return image.pixels[static_cast<std::size_t>(y) * static_cast<std::size_t>(image.width) + static_cast<std::size_t>(x)];
+  return image
+      .pixels[static_cast<std::size_t>(y) * static_cast<std::size_t>(image.width) + static_cast<std::size_t>(x)];
 }
 
 struct SizeCase {
@@ -61,7 +64,7 @@ struct SizeCase {
 // at twice the size or more, the centre of every screen pixel is such a place.
 TEST(DisplayImage, ShowsEveryScreenPixelInItsOwnColour) {
   const SizeCase cases[] = {
-      {&variants::mesh200, 1280, 960}, {&variants::mesh350, 1280, 960},  {&variants::meshsolo, 1280, 960},
+      {&variants::mesh200, 1280, 960},  {&variants::mesh350, 1280, 960},  {&variants::meshsolo, 1280, 960},
       {&variants::mesh200, 1920, 1440}, {&variants::mesh350, 1400, 1080}, {&variants::meshsolo, 1920, 1080},
   };
   for (const SizeCase& c : cases) {
@@ -172,9 +175,9 @@ TEST(ScreenScaler, LeavingOutColourZeroChangesNothing) {
           s.set_pixel(static_cast<float>(x), static_cast<float>(y), static_cast<std::uint8_t>(1 + random() % 14));
     screens.push_back(s);
   }
-  const std::vector<Rgb> colours = {{9, 40, 90}, {255, 255, 255}, {200, 120, 0}, {0, 0, 0}, {1, 2, 3}, {70, 0, 70},
-                                    {0, 99, 0},  {3, 3, 200},     {90, 90, 90}, {10, 0, 0}, {0, 0, 10}, {50, 60, 70},
-                                    {80, 1, 1},  {1, 80, 1},      {1, 1, 80},   {255, 0, 0}};
+  const std::vector<Rgb> colours = {{9, 40, 90}, {255, 255, 255}, {200, 120, 0}, {0, 0, 0},  {1, 2, 3},  {70, 0, 70},
+                                    {0, 99, 0},  {3, 3, 200},     {90, 90, 90},  {10, 0, 0}, {0, 0, 10}, {50, 60, 70},
+                                    {80, 1, 1},  {1, 80, 1},      {1, 1, 80},    {255, 0, 0}};
   std::vector<Rgb> moved = {{123, 45, 67}};  // a colour that no pixel of the moved screens has
   moved.insert(moved.end(), colours.begin(), colours.end());
   for (const auto format : {ScreenScaler::PixelFormat::xrgb, ScreenScaler::PixelFormat::rgba_bytes}) {
@@ -185,7 +188,8 @@ TEST(ScreenScaler, LeavingOutColourZeroChangesNothing) {
         Screen up(mode);
         for (int y = 0; y < mode.height; ++y)
           for (int x = 0; x < mode.width; ++x)
-            up.set_pixel(static_cast<float>(x), static_cast<float>(y), static_cast<std::uint8_t>(screens[n].pixel(x, y) + 1));
+            up.set_pixel(static_cast<float>(x), static_cast<float>(y),
+                         static_cast<std::uint8_t>(screens[n].pixel(x, y) + 1));
         // The whole picture, some of its rows, and a rectangle in its middle, which is also that
         // part of the whole picture.
         std::vector<std::uint32_t> whole;

@@ -58,7 +58,8 @@ struct PaceCase {
 };
 
 void PrintTo(const PaceCase& c, std::ostream* os) {
-  *os << c.variant->name << " demo " << c.demo << " in " << c.seconds << " s at " << 1 / c.frame_seconds << " frames a second";
+  *os << c.variant->name << " demo " << c.demo << " in " << c.seconds << " s at " << 1 / c.frame_seconds
+      << " frames a second";
 }
 
 class DrawingPace : public testing::TestWithParam<PaceCase> {};
@@ -97,11 +98,11 @@ TEST_P(DrawingPace, TakesTheTimeAndShowsThePlotsOrder) {
   EXPECT_TRUE(backend.ended());
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Paces, DrawingPace,
-    testing::Values(PaceCase{&variants::mesh200, "\\n\\n\\n", 1, 3, 1.0f / 60},
-                    PaceCase{&variants::mesh350, "8\\n64\\n45\\n", 1, 2, 1.0f / 25},  // the largest picture
-                    PaceCase{&variants::meshsolo, "\\n\\n\\n", 1, 5, 1.0f / 10}));
+INSTANTIATE_TEST_SUITE_P(Paces, DrawingPace,
+                         testing::Values(PaceCase{&variants::mesh200, "\\n\\n\\n", 1, 3, 1.0f / 60},
+                                         PaceCase{&variants::mesh350, "8\\n64\\n45\\n", 1, 2,
+                                                  1.0f / 25},  // the largest picture
+                                         PaceCase{&variants::meshsolo, "\\n\\n\\n", 1, 5, 1.0f / 10}));
 
 // Told to finish now two seconds into a minute's drawing, the pace draws the rest at once: the
 // same picture, shown at once, and the key typed meanwhile still waits to end the signal.
@@ -120,7 +121,9 @@ TEST(DrawingPaceFinishedNow, DrawsTheRestAtOnce) {
   EXPECT_GE(asked, 100) << "not asked at each frame";
   EXPECT_LE(backend.frames.size(), static_cast<std::size_t>(asked) + 2) << "frames went on after finishing";
   ASSERT_FALSE(backend.frames.empty());
-  EXPECT_EQ(testing_support::differing_pixels(backend.frames.back().screen, testing_support::picture(variants::mesh200, 1, 8, 64, 45)), 0u);
+  EXPECT_EQ(testing_support::differing_pixels(backend.frames.back().screen,
+                                              testing_support::picture(variants::mesh200, 1, 8, 64, 45)),
+            0u);
   ASSERT_EQ(backend.tone_count(), 1u) << "the key typed while drawing did not end the signal";
   EXPECT_TRUE(backend.ended());
 }

@@ -56,35 +56,28 @@ const Variant* const vsolo = &variants::meshsolo;
 
 INSTANTIATE_TEST_SUITE_P(
     Answers, Entry,
-    testing::Values(
-        EntryCase{v200, 1, "\\n\\n\\n", 5, 32, 70},              // the defaults
-        EntryCase{v200, 1, "9\\n65\\n361\\n", 5, 32, 70},         // each one above its limit
-        EntryCase{v200, 1, "8\\n64\\n360\\n", 8, 64, 360},        // each one at its limit
-        EntryCase{v200, 1, "0.5\\n-4\\n0.01\\n", 0.5f, -4, 0.01f},
-        EntryCase{v200, 1, "-3\\n2.3\\n180\\n", -3, 2.3f, 180},
-        EntryCase{v200, 1, "0\\n0\\n0\\n", 5, 32, 70},            // zero takes the default
-        EntryCase{v200, 1, "x\\n,5\\n-30\\n", 5, 32, 70},         // not a number; a negative angle
-        EntryCase{v200, 1, "12abc\\n12abc\\n12abc\\n", 5, 12, 12},  // 12 is too large a line density
-        EntryCase{v200, 2, "\\n\\n\\n", 3, 32, 75},
-        EntryCase{v200, 3, "\\n\\n\\n", 8, 32, 70},
-        EntryCase{v200, 7, "\\n40\\n\\n", 5, 20, 70},             // demonstrations 7 to 11 halve D
-        EntryCase{v200, 7, "\\n\\n\\n", 5, 16, 70},
-        EntryCase{v200, 7, "\\n33\\n\\n", 5, 16.5f, 70},
-        EntryCase{v200, 8, "\\n\\n", 0, 8, 75},                   // no line density asked
-        EntryCase{v200, 9, "\\n\\n", 0, 8, 65},
-        EntryCase{v200, 9, "20\\n400\\n", 0, 10, 65},
-        EntryCase{v200, 10, "\\n400\\n", 0, 16, 70},
-        EntryCase{v200, 12, "\\n\\n\\n", 5, 32, 70},
-        EntryCase{v350, 1, "\\n\\n400\\n", 5, 32, 70},            // 1 to 5 keep the 360 limit
-        EntryCase{v350, 10, "\\n400\\n", 0, 16, 400},             // 6 to 12 accept any positive angle
-        EntryCase{v350, 6, "\\n\\n1e30\\n", 5, 32, 1e30f},
-        EntryCase{v350, 9, "20\\n\\n", 0, 8, 65},                 // demonstration 9 takes D up to 8
-        EntryCase{v350, 9, "8\\n\\n", 0, 4, 65},
-        EntryCase{v350, 8, "20\\n\\n", 0, 10, 75},                // elsewhere up to 64
-        EntryCase{vsolo, 5, "\\n\\n361\\n", 4, 32, 75},
-        EntryCase{vsolo, 12, "\\n\\n361\\n", 5, 32, 361},
-        EntryCase{vsolo, 9, "9\\n\\n", 0, 8, 65},
-        EntryCase{vsolo, 9, "-5\\n\\n", 0, -2.5f, 65}));
+    testing::Values(EntryCase{v200, 1, "\\n\\n\\n", 5, 32, 70},         // the defaults
+                    EntryCase{v200, 1, "9\\n65\\n361\\n", 5, 32, 70},   // each one above its limit
+                    EntryCase{v200, 1, "8\\n64\\n360\\n", 8, 64, 360},  // each one at its limit
+                    EntryCase{v200, 1, "0.5\\n-4\\n0.01\\n", 0.5f, -4, 0.01f},
+                    EntryCase{v200, 1, "-3\\n2.3\\n180\\n", -3, 2.3f, 180},
+                    EntryCase{v200, 1, "0\\n0\\n0\\n", 5, 32, 70},              // zero takes the default
+                    EntryCase{v200, 1, "x\\n,5\\n-30\\n", 5, 32, 70},           // not a number; a negative angle
+                    EntryCase{v200, 1, "12abc\\n12abc\\n12abc\\n", 5, 12, 12},  // 12 is too large a line density
+                    EntryCase{v200, 2, "\\n\\n\\n", 3, 32, 75}, EntryCase{v200, 3, "\\n\\n\\n", 8, 32, 70},
+                    EntryCase{v200, 7, "\\n40\\n\\n", 5, 20, 70},  // demonstrations 7 to 11 halve D
+                    EntryCase{v200, 7, "\\n\\n\\n", 5, 16, 70}, EntryCase{v200, 7, "\\n33\\n\\n", 5, 16.5f, 70},
+                    EntryCase{v200, 8, "\\n\\n", 0, 8, 75},  // no line density asked
+                    EntryCase{v200, 9, "\\n\\n", 0, 8, 65}, EntryCase{v200, 9, "20\\n400\\n", 0, 10, 65},
+                    EntryCase{v200, 10, "\\n400\\n", 0, 16, 70}, EntryCase{v200, 12, "\\n\\n\\n", 5, 32, 70},
+                    EntryCase{v350, 1, "\\n\\n400\\n", 5, 32, 70},  // 1 to 5 keep the 360 limit
+                    EntryCase{v350, 10, "\\n400\\n", 0, 16, 400},   // 6 to 12 accept any positive angle
+                    EntryCase{v350, 6, "\\n\\n1e30\\n", 5, 32, 1e30f},
+                    EntryCase{v350, 9, "20\\n\\n", 0, 8, 65},  // demonstration 9 takes D up to 8
+                    EntryCase{v350, 9, "8\\n\\n", 0, 4, 65},
+                    EntryCase{v350, 8, "20\\n\\n", 0, 10, 75},  // elsewhere up to 64
+                    EntryCase{vsolo, 5, "\\n\\n361\\n", 4, 32, 75}, EntryCase{vsolo, 12, "\\n\\n361\\n", 5, 32, 361},
+                    EntryCase{vsolo, 9, "9\\n\\n", 0, 8, 65}, EntryCase{vsolo, 9, "-5\\n\\n", 0, -2.5f, 65}));
 
 struct AngleCase {
   float degrees;
@@ -113,8 +106,7 @@ INSTANTIATE_TEST_SUITE_P(Defaults, ViewingAngle,
                          testing::Values(AngleCase{70, 0.9396923f, 0.3420210f, 1e-7f},
                                          AngleCase{75, 0.9659256f, 0.2588200f, 1e-7f},
                                          AngleCase{65, 0.9063074f, 0.4226191f, 1e-7f},
-                                         AngleCase{360, -0.0000051f, 1, 1e-7f},
-                                         AngleCase{180, 0.0000025f, -1, 1e-7f},
+                                         AngleCase{360, -0.0000051f, 1, 1e-7f}, AngleCase{180, 0.0000025f, -1, 1e-7f},
                                          AngleCase{90, 1, 0.0000013f, 1e-7f}));
 
 TEST(ViewingAngle, SeventyDegreesInRadians) {
@@ -174,14 +166,13 @@ TEST_P(DrawWithAnswers, DrawsWhatTheRunDraws) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Answers, DrawWithAnswers,
-    testing::Values(TypedCase{"Defaults", "", "", "", {0, 0, 0}},
-                    TypedCase{"Largest", "8", "64", "45", {8, 64, 45}},
-                    TypedCase{"BeyondTheLimits", "9", "65", "400", {9, 65, 400}},
-                    TypedCase{"NegativeAndFractions", "-3", "2.3", "0.5", {-3, 2.3f, 0.5f}},
-                    TypedCase{"SmallDots", "0.5", "8", "1e30", {0.5f, 8, 1e30f}}),
-    [](const auto& c) { return std::string(c.param.name); });
+INSTANTIATE_TEST_SUITE_P(Answers, DrawWithAnswers,
+                         testing::Values(TypedCase{"Defaults", "", "", "", {0, 0, 0}},
+                                         TypedCase{"Largest", "8", "64", "45", {8, 64, 45}},
+                                         TypedCase{"BeyondTheLimits", "9", "65", "400", {9, 65, 400}},
+                                         TypedCase{"NegativeAndFractions", "-3", "2.3", "0.5", {-3, 2.3f, 0.5f}},
+                                         TypedCase{"SmallDots", "0.5", "8", "1e30", {0.5f, 8, 1e30f}}),
+                         [](const auto& c) { return std::string(c.param.name); });
 
 TEST(DrawWithAnswers, RefusesADemonstrationThatIsNotThere) {
   Screen screen(variants::mesh200.mode);

@@ -52,7 +52,6 @@ testing::AssertionResult same_bits(SoftExtended got, SoftExtended want) {
   return testing::AssertionFailure() << "got " << bits(got) << ", the reference gives " << bits(want);
 }
 
-
 // --- MPFR in the x87 format -------------------------------------------------------------------
 
 // The exponent range of the x87 format in MPFR's terms (x = m·2^e, 1/2 <= m < 1): the largest
@@ -175,7 +174,8 @@ const std::vector<SoftExtended> soft_edges = {
 struct Encodings {
   std::mt19937_64 random{20261221};
   SoftExtended finite(int min_biased, int max_biased) {
-    const int biased = min_biased + static_cast<int>(random() % static_cast<std::uint64_t>(max_biased - min_biased + 1));
+    const int biased =
+        min_biased + static_cast<int>(random() % static_cast<std::uint64_t>(max_biased - min_biased + 1));
     const std::uint64_t significand = biased == 0 ? random() >> (1 + random() % 63) : random() | top_bit;
     return encoded(random() & 1, biased, significand);
   }
@@ -183,7 +183,8 @@ struct Encodings {
   SoftExtended any() {
     switch (random() % 8) {
       case 0: return soft_edges[random() % soft_edges.size()];
-      case 1: case 2: return finite(0, 0x7ffe);
+      case 1:
+      case 2: return finite(0, 0x7ffe);
       default: return finite(16383 - 64, 16383 + 64);
     }
   }
@@ -271,7 +272,9 @@ TEST(SoftExtendedAgainstMpfr, Conversions) {
     ASSERT_TRUE(same_bits(SoftExtended(n), value_of(m.get()))) << n;
     // With the 40 dropped bits often exactly a half.
     SoftExtended x = draw.finite(16383 - 160, 16383 + 130);
-    if (i % 2) x = encoded(x.negative(), x.field(), (x.significand() & ~((std::uint64_t{1} << 40) - 1)) | std::uint64_t{1} << 39);
+    if (i % 2)
+      x = encoded(x.negative(), x.field(),
+                  (x.significand() & ~((std::uint64_t{1} << 40) - 1)) | std::uint64_t{1} << 39);
     set(m.get(), x);
     ASSERT_TRUE(same_float(static_cast<float>(x), mpfr_get_flt(m.get(), MPFR_RNDN))) << bits(x);
   }
@@ -361,7 +364,8 @@ TEST(SoftExtendedNotANumberAlone, QuietedWithItsSignAndPayload) {
     EXPECT_TRUE(same_float(static_cast<float>(x), __builtin_bit_cast(float, float_bits))) << bits(x);
   }
   // From float and double: quieted, the payload kept.
-  EXPECT_TRUE(same_bits(SoftExtended(__builtin_bit_cast(float, 0xff800003u)), encoded(true, 0x7fff, top_bit | quiet_bit | (std::uint64_t{3} << 40))));
+  EXPECT_TRUE(same_bits(SoftExtended(__builtin_bit_cast(float, 0xff800003u)),
+                        encoded(true, 0x7fff, top_bit | quiet_bit | (std::uint64_t{3} << 40))));
   EXPECT_TRUE(same_bits(SoftExtended(__builtin_bit_cast(double, std::uint64_t{0x7ff0000000000005})),
                         encoded(false, 0x7fff, top_bit | quiet_bit | (std::uint64_t{5} << 11))));
 }
@@ -375,9 +379,11 @@ struct Function {
   long double (*library)(long double);
   Unary exact;
 };
-const Function cosine{"cos", [](SoftExtended x) { return cos(x); }, [](long double x) { return std::cos(x); }, mpfr_cos};
+const Function cosine{"cos", [](SoftExtended x) { return cos(x); }, [](long double x) { return std::cos(x); },
+                      mpfr_cos};
 const Function sine{"sin", [](SoftExtended x) { return sin(x); }, [](long double x) { return std::sin(x); }, mpfr_sin};
-const Function exponential{"exp", [](SoftExtended x) { return exp(x); }, [](long double x) { return std::exp(x); }, mpfr_exp};
+const Function exponential{"exp", [](SoftExtended x) { return exp(x); }, [](long double x) { return std::exp(x); },
+                           mpfr_exp};
 
 // Each result is the correctly rounded one (the functions promise it but where the exact value
 // lies within about 2^-114 of a midpoint between two results; for random arguments, a chance of
@@ -404,23 +410,31 @@ TEST_P(SoftExtendedFunctionsAgainstMpfr, CorrectlyRounded) {
 
 // 64-bit values in [0, 2^e).
 SoftExtended below_power(Encodings& d, int e) { return d.finite(16383 + e - 40, 16383 + e - 1); }
-SoftExtended soft_float_in(Encodings& d, float lo, float hi) { return SoftExtended(std::uniform_real_distribution<float>(lo, hi)(d.random)); }
+SoftExtended soft_float_in(Encodings& d, float lo, float hi) {
+  return SoftExtended(std::uniform_real_distribution<float>(lo, hi)(d.random));
+}
 
 INSTANTIATE_TEST_SUITE_P(
     Ranges, SoftExtendedFunctionsAgainstMpfr,
     testing::Values(
         // The surfaces take cos of a distance r < 6 (stored as float) times 1 to 5, and exp of
         // -r or -r²/4 and -r²/2, at most 20 in magnitude.
-        SoftArguments{&cosine, "the surfaces' arguments", 50000,
-                      [](Encodings& d) { return soft_float_in(d, 0, 6) * SoftExtended(static_cast<int>(d.random() % 5 + 1)); }},
+        SoftArguments{
+            &cosine, "the surfaces' arguments", 50000,
+            [](Encodings& d) { return soft_float_in(d, 0, 6) * SoftExtended(static_cast<int>(d.random() % 5 + 1)); }},
         SoftArguments{&cosine, "64-bit values up to 32", 30000, [](Encodings& d) { return below_power(d, 5); }},
         SoftArguments{&sine, "64-bit values up to 512", 30000, [](Encodings& d) { return below_power(d, 9); }},
-        SoftArguments{&exponential, "the surfaces' arguments", 50000, [](Encodings& d) { return -soft_float_in(d, 0, 20); }},
-        SoftArguments{&exponential, "64-bit values up to 16384 in magnitude", 30000, [](Encodings& d) { return below_power(d, 14); }},
+        SoftArguments{&exponential, "the surfaces' arguments", 50000,
+                      [](Encodings& d) { return -soft_float_in(d, 0, 20); }},
+        SoftArguments{&exponential, "64-bit values up to 16384 in magnitude", 30000,
+                      [](Encodings& d) { return below_power(d, 14); }},
         // Small arguments, where the series are used without the tables.
-        SoftArguments{&cosine, "arguments from 2^-40 to 2^-9", 20000, [](Encodings& d) { return d.finite(16383 - 40, 16383 - 10); }},
-        SoftArguments{&sine, "arguments from 2^-40 to 2^-9", 20000, [](Encodings& d) { return d.finite(16383 - 40, 16383 - 10); }},
-        SoftArguments{&exponential, "arguments from 2^-66 to 2^-39", 20000, [](Encodings& d) { return d.finite(16383 - 66, 16383 - 40); }},
+        SoftArguments{&cosine, "arguments from 2^-40 to 2^-9", 20000,
+                      [](Encodings& d) { return d.finite(16383 - 40, 16383 - 10); }},
+        SoftArguments{&sine, "arguments from 2^-40 to 2^-9", 20000,
+                      [](Encodings& d) { return d.finite(16383 - 40, 16383 - 10); }},
+        SoftArguments{&exponential, "arguments from 2^-66 to 2^-39", 20000,
+                      [](Encodings& d) { return d.finite(16383 - 66, 16383 - 40); }},
         // Every finite argument, subnormal to the largest.
         SoftArguments{&sine, "the whole range", 20000, [](Encodings& d) { return d.finite(0, 0x7ffe); }},
         SoftArguments{&cosine, "the whole range", 20000, [](Encodings& d) { return d.finite(0, 0x7ffe); }}));
@@ -434,7 +448,6 @@ INSTANTIATE_TEST_SUITE_P(
 constexpr bool library_is_reference = long_double_is_extended64;
 constexpr const char* not_the_reference =
     "the C library's long double functions are not the extended type's here (Extended64 is SoftExtended)";
-
 
 // The two types share their encoding: the significand, then the sign and the biased exponent.
 SoftExtended soft(long double v) {
@@ -467,9 +480,10 @@ std::string show(long double v) {
 // The same encoding, not-a-numbers included.
 testing::AssertionResult same(SoftExtended got, long double want) {
   const SoftExtended w = soft(want);
-  if (got.sign_exponent() == w.sign_exponent() && got.significand() == w.significand()) return testing::AssertionSuccess();
-  return testing::AssertionFailure() << "got " << bits(got) << " " << show(hard(got)) << ", long double gives " << bits(w)
-                                     << " " << show(want);
+  if (got.sign_exponent() == w.sign_exponent() && got.significand() == w.significand())
+    return testing::AssertionSuccess();
+  return testing::AssertionFailure() << "got " << bits(got) << " " << show(hard(got)) << ", long double gives "
+                                     << bits(w) << " " << show(want);
 }
 
 // --- Values to try ----------------------------------------------------------------------------
@@ -486,18 +500,18 @@ const std::vector<long double> edges = {
     std::numeric_limits<long double>::infinity(),
     -std::numeric_limits<long double>::infinity(),
     std::numeric_limits<long double>::quiet_NaN(),
-    with(true, 0x7fff, top_bit | quiet_bit | 0x1234),           // quiet not-a-numbers with payloads
+    with(true, 0x7fff, top_bit | quiet_bit | 0x1234),  // quiet not-a-numbers with payloads
     with(false, 0x7fff, top_bit | quiet_bit | 0x1234),
     with(true, 0x7fff, top_bit | quiet_bit | 0x1235),
-    with(true, 0x7fff, top_bit | 0x77),                          // signalling ones
+    with(true, 0x7fff, top_bit | 0x77),  // signalling ones
     with(false, 0x7fff, top_bit | (quiet_bit >> 1)),
     std::numeric_limits<long double>::max(),
     -std::numeric_limits<long double>::max(),
-    std::numeric_limits<long double>::min(),                 // the smallest normal
-    std::numeric_limits<long double>::denorm_min(),          // the smallest subnormal
-    with(false, 0, ~std::uint64_t{0} >> 1),                  // the largest subnormal
-    with(false, 16383, ~std::uint64_t{0}),                   // just below 2
-    with(true, 16383 + 63, std::uint64_t{1} << 63 | 1),      // 2^63 + 1, negative
+    std::numeric_limits<long double>::min(),             // the smallest normal
+    std::numeric_limits<long double>::denorm_min(),      // the smallest subnormal
+    with(false, 0, ~std::uint64_t{0} >> 1),              // the largest subnormal
+    with(false, 16383, ~std::uint64_t{0}),               // just below 2
+    with(true, 16383 + 63, std::uint64_t{1} << 63 | 1),  // 2^63 + 1, negative
     static_cast<long double>(FLT_MAX),
     static_cast<long double>(FLT_MIN),
     static_cast<long double>(FLT_TRUE_MIN),
@@ -509,7 +523,8 @@ const std::vector<long double> edges = {
 struct Draw {
   std::mt19937_64 random{20261220};
   long double finite(int min_biased, int max_biased) {
-    const int biased = min_biased + static_cast<int>(random() % static_cast<std::uint64_t>(max_biased - min_biased + 1));
+    const int biased =
+        min_biased + static_cast<int>(random() % static_cast<std::uint64_t>(max_biased - min_biased + 1));
     const std::uint64_t significand = biased == 0 ? random() >> (1 + random() % 63) : random() | std::uint64_t{1} << 63;
     return with(random() & 1, biased, significand);
   }
@@ -517,7 +532,8 @@ struct Draw {
   long double any() {
     switch (random() % 8) {
       case 0: return edges[random() % edges.size()];
-      case 1: case 2: return finite(0, 0x7ffe);
+      case 1:
+      case 2: return finite(0, 0x7ffe);
       default: return finite(16383 - 64, 16383 + 64);
     }
   }
@@ -529,8 +545,9 @@ struct Draw {
     std::frexp(a, &exponent);
     switch (random() % 6) {
       case 0: return -a * (1 + std::ldexp(static_cast<long double>(random() % 7), -63));
-      case 1: return std::ldexp(static_cast<long double>(random() % 5 + 1), exponent - 65 - static_cast<int>(random() % 3)) *
-                     (random() & 1 ? 1 : -1);
+      case 1:
+        return std::ldexp(static_cast<long double>(random() % 5 + 1), exponent - 65 - static_cast<int>(random() % 3)) *
+               (random() & 1 ? 1 : -1);
       case 2: return a * static_cast<long double>(random() % 9 + 1);
       default: return any();
     }
@@ -564,8 +581,8 @@ TEST(SoftExtendedOperations, SquareRootFloorNegationAsTheX87Unit) {
   for (int i = 0; i < 300000; ++i) {
     const long double a = i % 3 ? std::fabs(draw.any()) : draw.any();
     // Values with few fraction bits, where the floor has to carry.
-    const long double b = std::ldexp(std::floor(std::ldexp(draw.finite(16383 - 4, 16383 + 70), -20)), 20) +
-                          (i % 2 ? -0.5L : 0.25L);
+    const long double b =
+        std::ldexp(std::floor(std::ldexp(draw.finite(16383 - 4, 16383 + 70), -20)), 20) + (i % 2 ? -0.5L : 0.25L);
     ASSERT_TRUE(same(sqrt(soft(a)), std::sqrt(a))) << "sqrt " << show(a);
     ASSERT_TRUE(same(floor(soft(a)), std::floor(a))) << "floor " << show(a);
     ASSERT_TRUE(same(floor(soft(b)), std::floor(b))) << "floor " << show(b);
@@ -588,12 +605,14 @@ TEST(SoftExtendedOperations, ConversionsAsTheX87Unit) {
     // 40 dropped bits often exactly a half.
     long double x = draw.finite(16383 - 160, 16383 + 130);
     if (i % 2) {
-      x = with(std::signbit(x), soft(x).field(), (soft(x).significand() & ~((std::uint64_t{1} << 40) - 1)) | std::uint64_t{1} << 39);
+      x = with(std::signbit(x), soft(x).field(),
+               (soft(x).significand() & ~((std::uint64_t{1} << 40) - 1)) | std::uint64_t{1} << 39);
     }
     ASSERT_TRUE(same_float(static_cast<float>(soft(x)), static_cast<float>(x))) << show(x);
   }
   for (long double x : edges) EXPECT_TRUE(same_float(static_cast<float>(soft(x)), static_cast<float>(x))) << show(x);
-  for (std::int64_t n : {std::numeric_limits<std::int64_t>::min(), std::numeric_limits<std::int64_t>::max(), std::int64_t{-1}})
+  for (std::int64_t n :
+       {std::numeric_limits<std::int64_t>::min(), std::numeric_limits<std::int64_t>::max(), std::int64_t{-1}})
     EXPECT_TRUE(same(SoftExtended(n), static_cast<long double>(n))) << n;
   EXPECT_TRUE(same(SoftExtended(std::numeric_limits<std::uint64_t>::max()),
                    static_cast<long double>(std::numeric_limits<std::uint64_t>::max())));
@@ -636,9 +655,10 @@ TEST_P(SoftExtendedFunctions, CorrectlyRoundedAndWithinAnUlpOfTheLibrary) {
     std::printf("%s of %s: %d results correctly rounded; %s\n", a.function->name, a.what, a.count, not_the_reference);
     return;
   }
-  std::printf("%s of %s: %d of %d results differ from the library's by one ulp, where the library's is not the "
-              "correctly rounded one\n",
-              a.function->name, a.what, differ, a.count);
+  std::printf(
+      "%s of %s: %d of %d results differ from the library's by one ulp, where the library's is not the "
+      "correctly rounded one\n",
+      a.function->name, a.what, differ, a.count);
 }
 
 // Floats in [lo, hi), and 64-bit values in [lo, hi).
@@ -660,27 +680,36 @@ INSTANTIATE_TEST_SUITE_P(
         Arguments{&cosine, "64-bit values up to 30", 100000, [](Draw& d) { return extended_in(d, -30, 30); }},
         Arguments{&exponential, "the surfaces' arguments", 200000, [](Draw& d) { return -float_in(d, 0, 20); }},
         Arguments{&exponential, "64-bit values from -20 to 0", 100000, [](Draw& d) { return extended_in(d, -20, 0); }},
-        Arguments{&exponential, "the whole range of normal results", 100000,
-                  [](Draw& d) { return d.random() % 8 ? extended_in(d, -11355, 11356) : d.finite(16383 - 70, 16383 - 60); }},
+        Arguments{
+            &exponential, "the whole range of normal results", 100000,
+            [](Draw& d) { return d.random() % 8 ? extended_in(d, -11355, 11356) : d.finite(16383 - 70, 16383 - 60); }},
         // The viewing angle: every angle a float can hold is accepted from demonstration 6 on.
         Arguments{&sine, "viewing angles up to 360 degrees", 100000, [](Draw& d) { return theta(uniform(d, 0, 360)); }},
-        Arguments{&cosine, "viewing angles up to 360 degrees", 100000, [](Draw& d) { return theta(uniform(d, 0, 360)); }},
+        Arguments{&cosine, "viewing angles up to 360 degrees", 100000,
+                  [](Draw& d) { return theta(uniform(d, 0, 360)); }},
         Arguments{&sine, "viewing angles up to the largest float", 100000,
-                  [](Draw& d) { return theta(__builtin_bit_cast(float, static_cast<std::uint32_t>(d.random() % 0x7f7fffff))); }},
+                  [](Draw& d) {
+                    return theta(__builtin_bit_cast(float, static_cast<std::uint32_t>(d.random() % 0x7f7fffff)));
+                  }},
         Arguments{&cosine, "viewing angles up to the largest float", 100000,
-                  [](Draw& d) { return theta(__builtin_bit_cast(float, static_cast<std::uint32_t>(d.random() % 0x7f7fffff))); }},
+                  [](Draw& d) {
+                    return theta(__builtin_bit_cast(float, static_cast<std::uint32_t>(d.random() % 0x7f7fffff)));
+                  }},
         // Small arguments, where the series are used without the tables.
-        Arguments{&cosine, "arguments from 2^-40 to 2^-9", 100000, [](Draw& d) { return d.finite(16383 - 40, 16383 - 10); }},
-        Arguments{&sine, "arguments from 2^-40 to 2^-9", 100000, [](Draw& d) { return d.finite(16383 - 40, 16383 - 10); }},
-        Arguments{&exponential, "arguments from 2^-66 to 2^-39", 100000, [](Draw& d) { return d.finite(16383 - 66, 16383 - 40); }},
+        Arguments{&cosine, "arguments from 2^-40 to 2^-9", 100000,
+                  [](Draw& d) { return d.finite(16383 - 40, 16383 - 10); }},
+        Arguments{&sine, "arguments from 2^-40 to 2^-9", 100000,
+                  [](Draw& d) { return d.finite(16383 - 40, 16383 - 10); }},
+        Arguments{&exponential, "arguments from 2^-66 to 2^-39", 100000,
+                  [](Draw& d) { return d.finite(16383 - 66, 16383 - 40); }},
         // Every finite argument, subnormal to the largest, and near multiples of pi/2.
         Arguments{&sine, "the whole range", 100000, [](Draw& d) { return d.finite(0, 0x7ffe); }},
         Arguments{&cosine, "the whole range", 100000, [](Draw& d) { return d.finite(0, 0x7ffe); }},
-        Arguments{&cosine, "values near multiples of pi/2", 100000,
-                  [](Draw& d) {
+        Arguments{&cosine, "values near multiples of pi/2", 100000, [](Draw& d) {
                     const long double half_pi = std::acos(-1.0L) / 2;
                     return static_cast<long double>(d.random() % 100000) * half_pi *
-                           (1 + std::ldexp(static_cast<long double>(static_cast<std::int64_t>(d.random() % 201) - 100), -62));
+                           (1 + std::ldexp(static_cast<long double>(static_cast<std::int64_t>(d.random() % 201) - 100),
+                                           -62));
                   }}));
 
 // Outside the finite arguments, where the results are exact, at the ends of exp's range, and
@@ -711,25 +740,25 @@ const long double tiny = std::numeric_limits<long double>::denorm_min();
 
 INSTANTIATE_TEST_SUITE_P(
     Values, SoftExtendedEdges,
-    testing::Values(
-        Edge{&cosine, 0.0L, 1}, Edge{&cosine, -0.0L, 1}, Edge{&cosine, infinity, -nan}, Edge{&cosine, nan, nan},
-        Edge{&cosine, tiny, 1}, Edge{&sine, 0.0L, 0.0L}, Edge{&sine, -0.0L, -0.0L}, Edge{&sine, -infinity, -nan},
-        Edge{&sine, nan, nan}, Edge{&sine, -tiny, -tiny}, Edge{&sine, 0x1p-40L, 0x1p-40L},
-        Edge{&exponential, 0.0L, 1}, Edge{&exponential, -0.0L, 1}, Edge{&exponential, infinity, infinity},
-        Edge{&exponential, -infinity, 0}, Edge{&exponential, nan, nan}, Edge{&exponential, 11357, infinity},
-        Edge{&exponential, -11500, 0}, Edge{&exponential, tiny, 1}, Edge{&exponential, -0x1p-66L, 1},
-        // 1 - (2j+1)/2 · 2^-64 + ((2j+1)^4/24) · 2^-128: just above the midpoint, so up.
-        Edge{&cosine, 0x1p-32L, 1}, Edge{&cosine, 3 * 0x1p-32L, 1 - 4 * 0x1p-64L},
-        Edge{&cosine, 5 * 0x1p-32L, 1 - 12 * 0x1p-64L}, Edge{&cosine, 7 * 0x1p-32L, 1 - 24 * 0x1p-64L},
-        // 1 - 2^-65 + 2^-131 is above the midpoint 1 - 2^-65; one step of x further and below it.
-        Edge{&exponential, -0x1p-65L, 1}, Edge{&exponential, -(0x1p-65L + 0x1p-128L), 1 - 0x1p-64L},
-        Edge{&exponential, -3 * 0x1p-65L, 1 - 0x1p-64L},
-        // 1 + 2^-64 + 2^-129 is above the midpoint 1 + 2^-64, 1 + 2^-64 - 2^-128 + 2^-129 below it.
-        Edge{&exponential, 0x1p-64L, 1 + 0x1p-63L}, Edge{&exponential, 0x1p-64L - 0x1p-128L, 1},
-        // The finite argument closest to a multiple of pi/2 (generators/extended_tables.py --closest),
-        // with the library's results, which MPFR confirms.
-        Edge{&cosine, 0xf.28ab66522546ee1p+10591L, -0xb.05944258a463fafp-79L},
-        Edge{&sine, 0xf.28ab66522546ee1p+10591L, -1}));
+    testing::Values(Edge{&cosine, 0.0L, 1}, Edge{&cosine, -0.0L, 1}, Edge{&cosine, infinity, -nan},
+                    Edge{&cosine, nan, nan}, Edge{&cosine, tiny, 1}, Edge{&sine, 0.0L, 0.0L}, Edge{&sine, -0.0L, -0.0L},
+                    Edge{&sine, -infinity, -nan}, Edge{&sine, nan, nan}, Edge{&sine, -tiny, -tiny},
+                    Edge{&sine, 0x1p-40L, 0x1p-40L}, Edge{&exponential, 0.0L, 1}, Edge{&exponential, -0.0L, 1},
+                    Edge{&exponential, infinity, infinity}, Edge{&exponential, -infinity, 0},
+                    Edge{&exponential, nan, nan}, Edge{&exponential, 11357, infinity}, Edge{&exponential, -11500, 0},
+                    Edge{&exponential, tiny, 1}, Edge{&exponential, -0x1p-66L, 1},
+                    // 1 - (2j+1)/2 · 2^-64 + ((2j+1)^4/24) · 2^-128: just above the midpoint, so up.
+                    Edge{&cosine, 0x1p-32L, 1}, Edge{&cosine, 3 * 0x1p-32L, 1 - 4 * 0x1p-64L},
+                    Edge{&cosine, 5 * 0x1p-32L, 1 - 12 * 0x1p-64L}, Edge{&cosine, 7 * 0x1p-32L, 1 - 24 * 0x1p-64L},
+                    // 1 - 2^-65 + 2^-131 is above the midpoint 1 - 2^-65; one step of x further and below it.
+                    Edge{&exponential, -0x1p-65L, 1}, Edge{&exponential, -(0x1p-65L + 0x1p-128L), 1 - 0x1p-64L},
+                    Edge{&exponential, -3 * 0x1p-65L, 1 - 0x1p-64L},
+                    // 1 + 2^-64 + 2^-129 is above the midpoint 1 + 2^-64, 1 + 2^-64 - 2^-128 + 2^-129 below it.
+                    Edge{&exponential, 0x1p-64L, 1 + 0x1p-63L}, Edge{&exponential, 0x1p-64L - 0x1p-128L, 1},
+                    // The finite argument closest to a multiple of pi/2 (generators/extended_tables.py --closest),
+                    // with the library's results, which MPFR confirms.
+                    Edge{&cosine, 0xf.28ab66522546ee1p+10591L, -0xb.05944258a463fafp-79L},
+                    Edge{&sine, 0xf.28ab66522546ee1p+10591L, -1}));
 
 // --- The program's values ---------------------------------------------------------------------
 
@@ -739,7 +768,8 @@ void expect_same_surface(const char* name) {
   std::uniform_real_distribution<float> coordinate(-4, 4);
   for (int i = 0; i < 100000; ++i) {
     const float x = coordinate(random), y = coordinate(random);
-    ASSERT_TRUE(same_float(Surface<SoftExtended>{}(x, y), Surface<long double>{}(x, y))) << name << " at " << x << ", " << y;
+    ASSERT_TRUE(same_float(Surface<SoftExtended>{}(x, y), Surface<long double>{}(x, y)))
+        << name << " at " << x << ", " << y;
   }
 }
 

@@ -7,8 +7,8 @@
 
 #include <algorithm>
 #include <bit>
-#include <cfloat>
 #include <cctype>
+#include <cfloat>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
@@ -61,7 +61,7 @@ struct Operation {
   double low, high;  // the range of the inputs
 };
 
-#define MESH_BOTH_PASSES(call) \
+#define MESH_BOTH_PASSES(call)         \
   [](Approx a, Approx b, bool exact) { \
     static_cast<void>(b);              \
     if (exact) {                       \
@@ -72,19 +72,26 @@ struct Operation {
     return call;                       \
   }
 const Operation operations[] = {
-    {"+", 2, MESH_BOTH_PASSES(fast_detail::add<pass>(a, b)), [](long double a, long double b) { return a + b; }, -40, 40},
+    {"+", 2, MESH_BOTH_PASSES(fast_detail::add<pass>(a, b)), [](long double a, long double b) { return a + b; }, -40,
+     40},
     {"-", 2, MESH_BOTH_PASSES(fast_detail::add<pass>(a, fast_detail::negate(b))),
      [](long double a, long double b) { return a - b; }, -40, 40},
-    {"*", 2, MESH_BOTH_PASSES(fast_detail::multiply<pass>(a, b)), [](long double a, long double b) { return a * b; }, -40, 40},
-    {"/", 2, MESH_BOTH_PASSES(fast_detail::divide<pass>(a, b)), [](long double a, long double b) { return a / b; }, -40, 40},
-    {"sqrt", 1, MESH_BOTH_PASSES(fast_detail::square_root<pass>(a)), [](long double a, long double) { return std::sqrt(a); }, 0, 40},
-    {"cos", 1, MESH_BOTH_PASSES(fast_detail::cosine<pass>(a)), [](long double a, long double) { return std::cos(a); }, -60, 60},
-    {"sin", 1, MESH_BOTH_PASSES(fast_detail::sine<pass>(a)), [](long double a, long double) { return std::sin(a); }, -60, 60},
-    {"cos far", 1, MESH_BOTH_PASSES(fast_detail::cosine<pass>(a)), [](long double a, long double) { return std::cos(a); },
-     -70000, 70000},
-    {"exp", 1, MESH_BOTH_PASSES(fast_detail::exponential<pass>(a)), [](long double a, long double) { return std::exp(a); }, -40, 10},
-    {"floor", 1, MESH_BOTH_PASSES(fast_detail::floor_of<pass>(a)), [](long double a, long double) { return std::floor(a); },
+    {"*", 2, MESH_BOTH_PASSES(fast_detail::multiply<pass>(a, b)), [](long double a, long double b) { return a * b; },
      -40, 40},
+    {"/", 2, MESH_BOTH_PASSES(fast_detail::divide<pass>(a, b)), [](long double a, long double b) { return a / b; }, -40,
+     40},
+    {"sqrt", 1, MESH_BOTH_PASSES(fast_detail::square_root<pass>(a)),
+     [](long double a, long double) { return std::sqrt(a); }, 0, 40},
+    {"cos", 1, MESH_BOTH_PASSES(fast_detail::cosine<pass>(a)), [](long double a, long double) { return std::cos(a); },
+     -60, 60},
+    {"sin", 1, MESH_BOTH_PASSES(fast_detail::sine<pass>(a)), [](long double a, long double) { return std::sin(a); },
+     -60, 60},
+    {"cos far", 1, MESH_BOTH_PASSES(fast_detail::cosine<pass>(a)),
+     [](long double a, long double) { return std::cos(a); }, -70000, 70000},
+    {"exp", 1, MESH_BOTH_PASSES(fast_detail::exponential<pass>(a)),
+     [](long double a, long double) { return std::exp(a); }, -40, 10},
+    {"floor", 1, MESH_BOTH_PASSES(fast_detail::floor_of<pass>(a)),
+     [](long double a, long double) { return std::floor(a); }, -40, 40},
 };
 #undef MESH_BOTH_PASSES
 
@@ -123,7 +130,8 @@ Input draw_near(std::mt19937_64& random, double v, double e) {
   long double t = random() % 3 == 0 ? (random() % 2 ? 1.0L : -1.0L) : within(random);
   long double x = static_cast<long double>(v) + t * static_cast<long double>(e);
   // The ends themselves, rounded to the extended format, may fall just outside: pull them in.
-  while (std::fabs(x - static_cast<long double>(v)) > static_cast<long double>(e)) x = (x + static_cast<long double>(v)) / 2;
+  while (std::fabs(x - static_cast<long double>(v)) > static_cast<long double>(e))
+    x = (x + static_cast<long double>(v)) / 2;
   return {{v, e}, x};
 }
 
@@ -182,7 +190,7 @@ TEST(FastExtendedStore, DecidedOnlyInsideTheFloatsInterval) {
   }
   EXPECT_GT(decided, 0);
   EXPECT_FALSE(fast_detail::rounds_to({1 + 0x1p-24, 0x1p-80}, static_cast<float>(1 + 0x1p-24)));  // a tie
-  EXPECT_FALSE(fast_detail::rounds_to({0, 0x1p-80}, 0.0f));                                     // zero's sign
+  EXPECT_FALSE(fast_detail::rounds_to({0, 0x1p-80}, 0.0f));                                       // zero's sign
 }
 
 // --- The program's values --------------------------------------------------------------------------
@@ -294,12 +302,10 @@ struct Range {
 };
 
 const Range ranges[] = {
-    {"the ground square", -4, 4, 0},
-    {"near the centre", -0x1p-10f, 0x1p-10f, 0},
-    {"beyond the square", -200, 200, 0},
-    {"eighths", -8, 8, 8},        // i/l and the mesh's quarter and half steps
-    {"64ths", -64, 64, 64},       // j/D and k/d
-    {"fifths", -10, 10, 5},       // densities that are no power of two
+    {"the ground square", -4, 4, 0}, {"near the centre", -0x1p-10f, 0x1p-10f, 0}, {"beyond the square", -200, 200, 0},
+    {"eighths", -8, 8, 8},   // i/l and the mesh's quarter and half steps
+    {"64ths", -64, 64, 64},  // j/D and k/d
+    {"fifths", -10, 10, 5},  // densities that are no power of two
     {"whole numbers", -64, 64, 1},
 };
 
@@ -340,9 +346,12 @@ TEST_P(FastExtendedPictures, SameWithTheFastPathOffOrAlwaysFallingBack) {
   falling_back.arithmetic = arithmetic_in<FastExtended<Extended, FastDecisions::always_fall_back>>;
   const testing_support::PictureAnswers& a = GetParam();
   const Screen normal = testing_support::picture(variants::meshsolo, a.demo, a.line, a.dot, a.angle);
-  EXPECT_EQ(testing_support::differing_pixels(normal, testing_support::picture(extended, a.demo, a.line, a.dot, a.angle)), 0u);
-  EXPECT_EQ(testing_support::differing_pixels(normal, testing_support::picture(falling_back, a.demo, a.line, a.dot, a.angle)),
-            0u);
+  EXPECT_EQ(
+      testing_support::differing_pixels(normal, testing_support::picture(extended, a.demo, a.line, a.dot, a.angle)),
+      0u);
+  EXPECT_EQ(
+      testing_support::differing_pixels(normal, testing_support::picture(falling_back, a.demo, a.line, a.dot, a.angle)),
+      0u);
 }
 
 INSTANTIATE_TEST_SUITE_P(Answers, FastExtendedPictures, testing::ValuesIn(testing_support::meshsolo_answers()));

@@ -19,7 +19,7 @@ struct EditCase {
   const char* name;
   const char* typed;  // key script
   float value;
-  const char* echo;   // what row 10 shows from the answer's first column (column 14)
+  const char* echo;  // what row 10 shows from the answer's first column (column 14)
 };
 
 void PrintTo(const EditCase& c, std::ostream* os) { *os << c.typed; }
@@ -38,19 +38,18 @@ TEST_P(LineEditor, EchoesTheLineAndReadsItsNumber) {
   EXPECT_EQ(offscreen.backend.keys_left(), 0u);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Typing, LineEditor,
-    testing::Values(EditCase{"Empty", "\\n", 0, ""}, EditCase{"Digits", "32\\n", 32, "32"},
-                    EditCase{"BackspaceDeletesTheLastCharacter", "34\\b5\\n", 35, "35"},
-                    EditCase{"LeftArrowDeletesTheLastCharacter", "34\\l\\l7\\n", 7, "7"},
-                    EditCase{"BackspaceOnAnEmptyLineDoesNothing", "\\b\\b9\\n", 9, "9"},
-                    EditCase{"EscErasesTheLine", "123\\e45\\n", 45, "45"},
-                    EditCase{"KeysWithoutACharacterAreIgnored", "1\\u2\\n", 12, "12"},
-                    EditCase{"OtherControlKeysAreIgnored", "1\t2\\n", 12, "12"},
-                    EditCase{"TextAfterTheNumber", "12abc\\n", 12, "12abc"},
-                    EditCase{"OnlyTheFirstFieldCounts", "3,4\\n", 3, "3,4"},
-                    EditCase{"QuotedFieldHoldsCommas", "\"5,6\"\\n", 5, "\"5,6\""}),
-    [](const auto& edit) { return std::string(edit.param.name); });
+INSTANTIATE_TEST_SUITE_P(Typing, LineEditor,
+                         testing::Values(EditCase{"Empty", "\\n", 0, ""}, EditCase{"Digits", "32\\n", 32, "32"},
+                                         EditCase{"BackspaceDeletesTheLastCharacter", "34\\b5\\n", 35, "35"},
+                                         EditCase{"LeftArrowDeletesTheLastCharacter", "34\\l\\l7\\n", 7, "7"},
+                                         EditCase{"BackspaceOnAnEmptyLineDoesNothing", "\\b\\b9\\n", 9, "9"},
+                                         EditCase{"EscErasesTheLine", "123\\e45\\n", 45, "45"},
+                                         EditCase{"KeysWithoutACharacterAreIgnored", "1\\u2\\n", 12, "12"},
+                                         EditCase{"OtherControlKeysAreIgnored", "1\t2\\n", 12, "12"},
+                                         EditCase{"TextAfterTheNumber", "12abc\\n", 12, "12abc"},
+                                         EditCase{"OnlyTheFirstFieldCounts", "3,4\\n", 3, "3,4"},
+                                         EditCase{"QuotedFieldHoldsCommas", "\"5,6\"\\n", 5, "\"5,6\""}),
+                         [](const auto& edit) { return std::string(edit.param.name); });
 
 TEST(LineEditor, PromptAndAnswerColumns) {
   Offscreen offscreen(small_text, parse_key_script("7\\n"));
@@ -59,8 +58,8 @@ TEST(LineEditor, PromptAndAnswerColumns) {
   console.read_number("Line density (MAX=8)");
   const std::string row = console.screen().text_row(10);
   EXPECT_EQ(row.substr(29, 20), "Line density (MAX=8)");  // columns 30 to 49
-  EXPECT_EQ(row.substr(49, 2), "? ");                      // columns 50 and 51
-  EXPECT_EQ(row[51], '7');                                 // the answer from column 52
+  EXPECT_EQ(row.substr(49, 2), "? ");                     // columns 50 and 51
+  EXPECT_EQ(row[51], '7');                                // the answer from column 52
 }
 
 // A long answer runs on over the next rows; Backspace comes back over the row boundary, and the

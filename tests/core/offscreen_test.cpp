@@ -8,9 +8,9 @@ namespace {
 
 TEST(KeyScript, EscapesAndDelays) {
   const auto keys = parse_key_script("a\\n\\e\\b\\l\\u\\\\\\wR\\w\\wE");
-  const std::vector<std::pair<Key, int>> expected{
-      {Key{'a'}, 0},      {keys::enter, 0}, {keys::escape, 0}, {keys::backspace, 0}, {keys::left, 0},
-      {keys::up, 0},      {Key{'\\'}, 0},   {Key{'R'}, 1},     {Key{'E'}, 3}};
+  const std::vector<std::pair<Key, int>> expected{{Key{'a'}, 0},        {keys::enter, 0}, {keys::escape, 0},
+                                                  {keys::backspace, 0}, {keys::left, 0},  {keys::up, 0},
+                                                  {Key{'\\'}, 0},       {Key{'R'}, 1},    {Key{'E'}, 3}};
   ASSERT_EQ(keys.size(), expected.size());
   for (std::size_t i = 0; i < keys.size(); ++i) {
     EXPECT_EQ(keys[i].key, expected[i].first) << i;
@@ -53,13 +53,14 @@ TEST(OffscreenKeys, TypedAheadKeysWaitAndLaterKeysArriveOnTheirTick) {
   EXPECT_EQ(backend.next_key(0.5f), std::nullopt);
   EXPECT_NEAR(backend.elapsed(), 0.5, 1e-6);
   EXPECT_EQ(backend.next_key(std::nullopt), Key{'b'});  // waiting brings the clock to its arrival
-  EXPECT_EQ(backend.elapsed_ticks(), 19);                // the first tick at or after 1 s
+  EXPECT_EQ(backend.elapsed_ticks(), 19);               // the first tick at or after 1 s
   EXPECT_NEAR(backend.elapsed(), 19 / 18.2, 1e-9);
 }
 
 // The program would wait for ever, or beep and look again for ever; a pause ends of itself.
 TEST(OffscreenKeys, LookingForAKeyWithNoneLeftEndsTheRun) {
-  for (const std::optional<float> timeout : {std::optional<float>{}, std::optional<float>{0.0f}, std::optional<float>{1.5f}}) {
+  for (const std::optional<float> timeout :
+       {std::optional<float>{}, std::optional<float>{0.0f}, std::optional<float>{1.5f}}) {
     OffscreenBackend backend(parse_key_script("k"));
     EXPECT_EQ(backend.next_key(timeout), Key{'k'});
     backend.pause(1.5f);

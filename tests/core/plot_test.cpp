@@ -262,14 +262,44 @@ struct Extents {
 };
 const Extents extents[] = {
     {"mesh200",
-     {{200, 440}, {200, 440}, {200, 440}, {200, 440}, {200, 440}, {195, 445},
-      {195, 445}, {200, 440}, {200, 440}, {200, 440}, {200, 440}, {195, 445}}},
+     {{200, 440},
+      {200, 440},
+      {200, 440},
+      {200, 440},
+      {200, 440},
+      {195, 445},
+      {195, 445},
+      {200, 440},
+      {200, 440},
+      {200, 440},
+      {200, 440},
+      {195, 445}}},
     {"mesh350",
-     {{80, 560}, {80, 560}, {100, 540}, {80, 560}, {80, 560}, {110, 530},
-      {110, 530}, {80, 560}, {80, 560}, {80, 560}, {80, 560}, {110, 530}}},
+     {{80, 560},
+      {80, 560},
+      {100, 540},
+      {80, 560},
+      {80, 560},
+      {110, 530},
+      {110, 530},
+      {80, 560},
+      {80, 560},
+      {80, 560},
+      {80, 560},
+      {110, 530}}},
     {"meshsolo",
-     {{40, 600}, {40, 600}, {60, 580}, {40, 600}, {40, 600}, {60, 580},
-      {110, 530}, {40, 600}, {40, 600}, {40, 600}, {40, 600}, {60, 580}}},
+     {{40, 600},
+      {40, 600},
+      {60, 580},
+      {40, 600},
+      {40, 600},
+      {60, 580},
+      {110, 530},
+      {40, 600},
+      {40, 600},
+      {40, 600},
+      {40, 600},
+      {60, 580}}},
 };
 
 // Where the lower horizon's dots are yellow, for demonstrations 1 to 12: 'y' where they are (colour
@@ -279,7 +309,8 @@ const std::pair<std::string_view, std::string_view> yellow_demonstrations[] = {
 
 TEST(EveryVariant, TheColumnsOfEachDefaultPicture) {
   for (const Variant* v : variants::all) {
-    const auto* want = std::find_if(std::begin(extents), std::end(extents), [&](const Extents& e) { return e.variant == v->name; });
+    const auto* want =
+        std::find_if(std::begin(extents), std::end(extents), [&](const Extents& e) { return e.variant == v->name; });
     ASSERT_NE(want, std::end(extents)) << v->name << " has no extents in the table";
     for (int demo = 1; demo <= 12; ++demo) {
       const Screen s = testing_support::picture(*v, demo, 0, 0, 0);
@@ -306,9 +337,9 @@ TEST(EveryVariant, YellowOnlyWhereTheProfileSaysSo) {
       draw_demonstration<float>(demo, input_for(*v, demo, 0, 0, 0), stores, sink);
       std::set<std::uint8_t> used;
       for (const SetPixel& p : sink.calls) used.insert(p.colour);
-      const std::set<std::uint8_t> expected =
-          want->second[static_cast<std::size_t>(demo - 1)] == 'y' ? std::set<std::uint8_t>{14, foreground}
-                                                                   : std::set<std::uint8_t>{foreground};
+      const std::set<std::uint8_t> expected = want->second[static_cast<std::size_t>(demo - 1)] == 'y'
+                                                  ? std::set<std::uint8_t>{14, foreground}
+                                                  : std::set<std::uint8_t>{foreground};
       EXPECT_EQ(used, expected) << v->name << " demo " << demo;
     }
   }

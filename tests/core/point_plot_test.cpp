@@ -61,14 +61,14 @@ TEST(PointPlot, PairedFormAndItsHorizons) {
   using V = std::vector<SetPixel>;
   // The first point passes both tests: its pair is set twice, lower colour first.
   EXPECT_EQ(after(0.5f), (V{{200, 85, 14}, {440, 85, 14}, {200, 85, 15}, {440, 85, 15}}));
-  EXPECT_EQ(after(0.5f), V{});                              // the same point again: nothing
-  EXPECT_EQ(after(1.0f), (V{{200, 70, 15}, {440, 70, 15}}));  // above the upper horizon
-  EXPECT_EQ(after(0.7f), V{});                              // between the horizons
-  EXPECT_EQ(after(0.0f), (V{{200, 100, 14}, {440, 100, 14}}));  // below the lower horizon
-  EXPECT_EQ(after(0.0f), V{});                              // equal to it: the test is strict
-  EXPECT_EQ(after(1.0f), V{});                              // equal to the upper one
+  EXPECT_EQ(after(0.5f), V{});                                   // the same point again: nothing
+  EXPECT_EQ(after(1.0f), (V{{200, 70, 15}, {440, 70, 15}}));     // above the upper horizon
+  EXPECT_EQ(after(0.7f), V{});                                   // between the horizons
+  EXPECT_EQ(after(0.0f), (V{{200, 100, 14}, {440, 100, 14}}));   // below the lower horizon
+  EXPECT_EQ(after(0.0f), V{});                                   // equal to it: the test is strict
+  EXPECT_EQ(after(1.0f), V{});                                   // equal to the upper one
   EXPECT_EQ(after(-5.0f), (V{{200, 250, 14}, {440, 250, 14}}));  // off the screen, yet ...
-  EXPECT_EQ(after(-4.0f), V{});                             // ... the lower horizon moved
+  EXPECT_EQ(after(-4.0f), V{});                                  // ... the lower horizon moved
   plot.start_pass();
   EXPECT_EQ(after(0.7f).size(), 4u);  // a new pass has fresh horizons
 }

@@ -118,7 +118,8 @@ INSTANTIATE_TEST_SUITE_P(Outputs, PresenterCursor,
 // The picture of screen pixels [left, right) × [top, bottom) at 1280×960, with the blended
 // picture pixel at each edge.
 PictureRect picture_of_pixels(const ScreenMode& mode, int left, int top, int right, int bottom) {
-  return {left * 1280 / mode.width, top * 960 / mode.height, (right * 1280 + mode.width - 1) / mode.width - left * 1280 / mode.width,
+  return {left * 1280 / mode.width, top * 960 / mode.height,
+          (right * 1280 + mode.width - 1) / mode.width - left * 1280 / mode.width,
           (bottom * 960 + mode.height - 1) / mode.height - top * 960 / mode.height};
 }
 

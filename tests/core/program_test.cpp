@@ -14,8 +14,8 @@ using testing_support::run_session;
 
 const std::string defaults_1_to_12 =
     "\\n\\n\\nxN\\n\\n\\nxN\\n\\n\\nxN\\n\\n\\nxN\\n\\n\\nxN\\n\\n\\nxN\\n\\n\\nxN"  // 1 to 7
-    "\\n\\nxN\\n\\nxN\\n\\nxN\\n\\nxN"                                            // 8 to 11
-    "\\n\\n\\nx";                                                                 // 12
+    "\\n\\nxN\\n\\nxN\\n\\nxN\\n\\nxN"                                               // 8 to 11
+    "\\n\\n\\nx";                                                                    // 12
 
 TEST(Signal, OneToneWhenAKeyIsTypedAhead) {
   Offscreen offscreen(variants::mesh200.mode, parse_key_script("x"));
@@ -35,7 +35,8 @@ TEST(Signal, RepeatsEveryPeriodUntilAKeyArrives) {
   Console& console = offscreen.console;
   end_of_picture_signal(console);
   ASSERT_EQ(offscreen.backend.tones().size(), 3u);  // at 0, 28 and 56 ticks; the key comes at 73
-  EXPECT_EQ(offscreen.backend.tones()[1].clock - offscreen.backend.tones()[0].clock, offscreen.backend.tones()[2].clock - offscreen.backend.tones()[1].clock);
+  EXPECT_EQ(offscreen.backend.tones()[1].clock - offscreen.backend.tones()[0].clock,
+            offscreen.backend.tones()[2].clock - offscreen.backend.tones()[1].clock);
   EXPECT_EQ(offscreen.backend.elapsed_ticks(), 84);
 }
 
@@ -69,16 +70,15 @@ TEST_P(Midnight, TheSignalEndsAndKeepsItsPeriod) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    BeforeMidnight, Midnight,
-    testing::Values(MidnightCase{"OneTick", 1 / 18.2}, MidnightCase{"HalfASecond", 0.5},
-                    MidnightCase{"OneSecond", 1.0}, MidnightCase{"PeriodEndsAtMidnight", 1.5},
-                    MidnightCase{"InTheSecondPeriod", 2.0}),
-    [](const auto& c) { return std::string(c.param.name); });
+INSTANTIATE_TEST_SUITE_P(BeforeMidnight, Midnight,
+                         testing::Values(MidnightCase{"OneTick", 1 / 18.2}, MidnightCase{"HalfASecond", 0.5},
+                                         MidnightCase{"OneSecond", 1.0}, MidnightCase{"PeriodEndsAtMidnight", 1.5},
+                                         MidnightCase{"InTheSecondPeriod", 2.0}),
+                         [](const auto& c) { return std::string(c.param.name); });
 
 TEST(Choice, AcceptsOnlyItsLettersAsOneCharacterKeys) {
-  std::vector<ScriptedKey> keys{{Key{'x'}},        {keys::up},         {keys::left},  {scan_code('R')},
-                                {scan_code('N')}, {scan_code('E')}, {Key{'\\'}}, {Key{'n'}}};
+  std::vector<ScriptedKey> keys{{Key{'x'}},       {keys::up},       {keys::left}, {scan_code('R')},
+                                {scan_code('N')}, {scan_code('E')}, {Key{'\\'}},  {Key{'n'}}};
   Offscreen offscreen(variants::mesh200.mode, keys);
   Console& console = offscreen.console;
   EXPECT_EQ(choose(console, 1), Choice::next);
@@ -86,8 +86,12 @@ TEST(Choice, AcceptsOnlyItsLettersAsOneCharacterKeys) {
 }
 
 TEST(Choice, EachLetterInBothCases) {
-  for (const auto& [key, choice] : {std::pair{"R", Choice::repeat}, {"r", Choice::repeat}, {"N", Choice::next},
-                                    {"n", Choice::next}, {"E", Choice::exit}, {"e", Choice::exit}}) {
+  for (const auto& [key, choice] : {std::pair{"R", Choice::repeat},
+                                    {"r", Choice::repeat},
+                                    {"N", Choice::next},
+                                    {"n", Choice::next},
+                                    {"E", Choice::exit},
+                                    {"e", Choice::exit}}) {
     Offscreen offscreen(variants::mesh200.mode, parse_key_script(key));
     Console& console = offscreen.console;
     EXPECT_EQ(choose(console, 11), choice) << key;
@@ -182,7 +186,9 @@ TEST_P(Texts, EveryPromptAtItsRowAndColumn) {
     const DemonstrationTexts& want = texts[demo - 1];
     std::string expected[26];
     for (auto& row : expected) row = std::string(80, ' ');
-    const auto put = [&](int r, int c, std::string_view text) { expected[r].replace(static_cast<std::size_t>(c - 1), text.size(), text); };
+    const auto put = [&](int r, int c, std::string_view text) {
+      expected[r].replace(static_cast<std::size_t>(c - 1), text.size(), text);
+    };
     if (want.asks_line_density) put(10, 30, "Line density (MAX=8)? ");
     put(12, 33, "Dot density? ");
     put(14, 30, "Seclect Viewing Angle");

@@ -17,9 +17,9 @@ namespace {
 
 TEST(KeyScriptText, ReadsBackAsTheSameKeyOrOneThatActsTheSame) {
   const std::vector<std::pair<Key, std::string>> cases{
-      {Key{'7'}, "7"},         {Key{'R'}, "R"},           {Key{' '}, " "},          {Key{'\\'}, "\\\\"},
-      {keys::enter, "\\n"},    {keys::escape, "\\e"},     {keys::backspace, "\\b"}, {keys::left, "\\l"},
-      {keys::up, "\\u"},       {keys::tab, "\\u"},        {keys::down, "\\u"},      {keys::right, "\\u"},
+      {Key{'7'}, "7"},         {Key{'R'}, "R"},       {Key{' '}, " "},          {Key{'\\'}, "\\\\"},
+      {keys::enter, "\\n"},    {keys::escape, "\\e"}, {keys::backspace, "\\b"}, {keys::left, "\\l"},
+      {keys::up, "\\u"},       {keys::tab, "\\u"},    {keys::down, "\\u"},      {keys::right, "\\u"},
       {scan_code(';'), "\\u"},  // F1
   };
   for (const auto& [key, text] : cases) {

@@ -80,8 +80,15 @@ TEST_P(ScreenTest, ClearBlanksPixelsAndTextAndHomesTheCursor) {
 TEST_P(ScreenTest, PixelsOffTheScreenAreIgnored) {
   const float w = static_cast<float>(GetParam().width), h = static_cast<float>(GetParam().height);
   const float nan = std::numeric_limits<float>::quiet_NaN(), inf = std::numeric_limits<float>::infinity();
-  for (auto [c, r] : {std::pair{-1.0f, 0.0f}, {0.0f, -1.0f}, {w, 0.0f}, {0.0f, h}, {nan, 5.0f}, {5.0f, nan},
-                      {inf, 5.0f}, {5.0f, -inf}, {1e30f, 1e30f}})
+  for (auto [c, r] : {std::pair{-1.0f, 0.0f},
+                      {0.0f, -1.0f},
+                      {w, 0.0f},
+                      {0.0f, h},
+                      {nan, 5.0f},
+                      {5.0f, nan},
+                      {inf, 5.0f},
+                      {5.0f, -inf},
+                      {1e30f, 1e30f}})
     screen.set_pixel(c, r, 1);
   for (std::uint8_t v : screen.pixels()) ASSERT_EQ(v, 0);
   screen.set_pixel(w - 1, h - 1, 1);

@@ -59,8 +59,8 @@ std::size_t differing_pixels(const Screen& a, const Screen& b) {
       if (!(w.column >= 0 && w.row >= 0 && w.column < static_cast<float>(mode.width) &&
             w.row < static_cast<float>(mode.height)))
         continue;
-      const std::size_t at = static_cast<std::size_t>(w.row) * static_cast<std::size_t>(mode.width) +
-                             static_cast<std::size_t>(w.column);
+      const std::size_t at =
+          static_cast<std::size_t>(w.row) * static_cast<std::size_t>(mode.width) + static_cast<std::size_t>(w.column);
       differ -= replay[at] != frame[at];
       replay[at] = w.colour;
       differ += replay[at] != frame[at];

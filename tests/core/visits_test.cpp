@@ -6,9 +6,9 @@
 
 #include <algorithm>
 
-#include "variants/all.h"
 #include "plot/point_plot.h"
 #include "tests/core/support.h"
+#include "variants/all.h"
 
 namespace mesh::plot {
 namespace {
@@ -155,8 +155,8 @@ TEST(Visits, OneForEachPointThePlotHandsOn) {
     Screen screen(b.mode);
     return record_picture(b, demo, testing_support::accepted(b, demo, 0, 0, 0), screen).visits.size();
   };
-  EXPECT_EQ(visits(1), 4152u);            // 2076 points, each in its half and again mirrored in depth
-  EXPECT_EQ(visits(6), 2u * 5273);        // each sweep line's points, then their mirror replay
+  EXPECT_EQ(visits(1), 4152u);               // 2076 points, each in its half and again mirrored in depth
+  EXPECT_EQ(visits(6), 2u * 5273);           // each sweep line's points, then their mirror replay
   EXPECT_EQ(visits(8), 2u * 16 * 128 + 17);  // 128 sweep columns of 16 points and their replay, the centre
 }
 

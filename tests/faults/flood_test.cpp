@@ -50,8 +50,8 @@ std::size_t look() { return peak_bytes = live_bytes; }
 // Keys of every kind that the choice ignores: digits, other letters, arrows and other keys
 // without a character, Enter, Esc and Backspace.
 std::vector<ScriptedKey> ignored_keys(std::size_t n) {
-  const std::vector<Key> kinds{Key{'1'}, Key{'x'}, Key{'Q'}, Key{' '}, Key{'\\'}, keys::enter,    keys::escape,
-                               keys::backspace, keys::up, keys::left, scan_code(';'), scan_code('R')};
+  const std::vector<Key> kinds{Key{'1'},     Key{'x'},        Key{'Q'}, Key{' '},   Key{'\\'},      keys::enter,
+                               keys::escape, keys::backspace, keys::up, keys::left, scan_code(';'), scan_code('R')};
   std::mt19937 random(6);
   std::vector<ScriptedKey> keys;
   for (std::size_t i = 0; i < n; ++i) keys.push_back({kinds[random() % kinds.size()]});
@@ -88,7 +88,7 @@ TEST(Flood, TenThousandKeysDuringAPictureAreTakenAndMemoryStaysFlat) {
   ASSERT_GT(meter.at_choice, 0u) << "the allocations are not counted";
   EXPECT_TRUE(backend.ended());
   EXPECT_EQ(backend.tone_count(), 1u);  // the first key ended the signal after its first period
-  EXPECT_EQ(backend.keys_left(), 0u);     // the other 9 999 were taken by the choice and ignored
+  EXPECT_EQ(backend.keys_left(), 0u);   // the other 9 999 were taken by the choice and ignored
   EXPECT_LE(backend.peak_until_end, meter.at_choice) << "the choice loop allocated while taking keys";
   EXPECT_LE(backend.at_end, meter.at_choice);
 }
@@ -112,10 +112,11 @@ TEST(Flood, TenThousandKeysIntoOneAnswerKeepItsLength) {
   EXPECT_LE(peak_bytes - before, 1024u) << "more than the 255 characters of one line";
   const Screen& s = console.screen();
   const std::string echo = s.text_row(18).substr(47) + s.text_row(19) + s.text_row(20) + s.text_row(21);
-  EXPECT_EQ(echo.substr(0, 255), "0123456789012345678901234567890123456789012345678901234567890123456789"
-                                 "0123456789012345678901234567890123456789012345678901234567890123456789"
-                                 "0123456789012345678901234567890123456789012345678901234567890123456789"
-                                 "012345678901234567890123456789012345678901234");
+  EXPECT_EQ(echo.substr(0, 255),
+            "0123456789012345678901234567890123456789012345678901234567890123456789"
+            "0123456789012345678901234567890123456789012345678901234567890123456789"
+            "0123456789012345678901234567890123456789012345678901234567890123456789"
+            "012345678901234567890123456789012345678901234");
   EXPECT_EQ(echo.substr(255).find_first_not_of(' '), std::string::npos);
 }
 

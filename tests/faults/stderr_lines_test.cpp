@@ -40,7 +40,8 @@ std::string drain(int fd) {
   ::fcntl(fd, F_SETFL, flags | O_NONBLOCK);
   std::string got;
   std::array<char, 65536> block{};
-  for (ssize_t n; (n = ::read(fd, block.data(), block.size())) > 0;) got.append(block.data(), static_cast<std::size_t>(n));
+  for (ssize_t n; (n = ::read(fd, block.data(), block.size())) > 0;)
+    got.append(block.data(), static_cast<std::size_t>(n));
   ::fcntl(fd, F_SETFL, flags);
   return got;
 }

@@ -19,8 +19,8 @@ namespace mesh::fuzz {
   std::abort();
 }
 
-#define FUZZ_CHECK(condition, detail)                                                   \
-  do {                                                                                  \
+#define FUZZ_CHECK(condition, detail)                                                          \
+  do {                                                                                         \
     if (!(condition)) ::mesh::fuzz::property_failed(__FILE__, __LINE__, #condition, (detail)); \
   } while (false)
 

@@ -46,8 +46,9 @@ const Screen& noise(int mode) {
       }
       for (int y = 0; y < m.height; ++y)
         for (int x = 0; x < m.width; ++x)
-          if ((next() >> 28) == 0) screen.set_pixel(static_cast<float>(x), static_cast<float>(y),
-                                                    static_cast<std::uint8_t>((next() >> 24) % m.colours));
+          if ((next() >> 28) == 0)
+            screen.set_pixel(static_cast<float>(x), static_cast<float>(y),
+                             static_cast<std::uint8_t>((next() >> 24) % m.colours));
       s.push_back(screen);
     }
     return s;
@@ -117,7 +118,8 @@ class EditorBackend final : public Backend {
         FUZZ_CHECK(s.text_at(c.row, c.column) == typed_.text[i], where() + " does not echo the line");
         FUZZ_CHECK(cell_shows(c, typed_.text[i]), where() + " is not painted with its character");
       } else if (i < reached_) {
-        FUZZ_CHECK(s.text_at(c.row, c.column) == ' ' && cell_shows(c, ' '), where() + " was given back but is not blank");
+        FUZZ_CHECK(s.text_at(c.row, c.column) == ' ' && cell_shows(c, ' '),
+                   where() + " was given back but is not blank");
       } else if (whole) {
         FUZZ_CHECK(cell_unchanged(c), where() + " changed before the line reached it");
       }
@@ -240,7 +242,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const ParsedNumber expected = parse_number(backend.typed_.text);
   const std::string at = "line \"" + backend.typed_.text + "\"";
   if (expected.overflow) {
-    FUZZ_CHECK(stop && stop->status == exit_status::error_stop && stop->report == "Overflow", at + ": an answer beyond range must stop with Overflow");
+    FUZZ_CHECK(stop && stop->status == exit_status::error_stop && stop->report == "Overflow",
+               at + ": an answer beyond range must stop with Overflow");
     return 0;
   }
   FUZZ_CHECK(value.has_value(), at + ": read_number stopped: " + (stop ? stop->report : std::string()));

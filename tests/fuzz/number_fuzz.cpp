@@ -40,8 +40,8 @@ Expected independent_reading(std::string_view answer) {
   text.remove_prefix(std::min(text.find_first_not_of(' '), text.size()));
   std::size_t at = 0;
   if (at < text.size() && (text[at] == '+' || text[at] == '-')) ++at;
-  const bool starts_number = at < text.size() && (digit(text[at]) || (text[at] == '.' && at + 1 < text.size() &&
-                                                                       digit(text[at + 1])));
+  const bool starts_number =
+      at < text.size() && (digit(text[at]) || (text[at] == '.' && at + 1 < text.size() && digit(text[at + 1])));
   if (!starts_number) return {0.0f, false};
   std::string copy(text.substr(0, text.find('\0')));  // strtof stops at a NUL as the rule does
   if (at + 1 < copy.size() && copy[at] == '0' && (copy[at + 1] == 'x' || copy[at + 1] == 'X')) copy.resize(at + 1);

@@ -113,8 +113,8 @@ class Watcher final : public RunObserver {
     if (p.line_density_asked) {
       const float v = typed("Line density (MAX=8)");
       const float want = v == 0 || v > 8 ? default_line[d] : v;
-      FUZZ_CHECK(same(p.line_density, want), at + ": line density " + std::to_string(p.line_density) + " for " +
-                                                 std::to_string(v) + " typed");
+      FUZZ_CHECK(same(p.line_density, want),
+                 at + ": line density " + std::to_string(p.line_density) + " for " + std::to_string(v) + " typed");
     }
     const float dot = typed("Dot density");
     const float accepted_dot = dot == 0 || dot > 64 ? default_dot[d] : dot;

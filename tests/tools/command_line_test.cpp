@@ -38,7 +38,8 @@ struct Program {
 std::vector<Program> programs() {
   std::vector<Program> all;
   all.reserve(mesh::variants::all.size());
-  for (const mesh::Variant* v : mesh::variants::all) all.push_back({std::string(v->name), MESH_BIN_DIR "/" + std::string(v->name)});
+  for (const mesh::Variant* v : mesh::variants::all)
+    all.push_back({std::string(v->name), MESH_BIN_DIR "/" + std::string(v->name)});
   return all;
 }
 
@@ -52,7 +53,8 @@ TEST(CommandLine, VersionAndHelp) {
     for (const char* help : {"--help", "-h"}) {
       const Result r = run(p.path, help);
       EXPECT_EQ(r.status, 0) << name << ' ' << help;
-      EXPECT_EQ(r.out.rfind("usage: " + name + " [--draw-time SECONDS]\n       " + name + " --help | --version\n", 0), 0u)
+      EXPECT_EQ(r.out.rfind("usage: " + name + " [--draw-time SECONDS]\n       " + name + " --help | --version\n", 0),
+                0u)
           << r.out;
       EXPECT_NE(r.out.find("R, N or E"), std::string::npos) << r.out;
       EXPECT_EQ(r.err, "") << name << ' ' << help;

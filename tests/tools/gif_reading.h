@@ -15,7 +15,7 @@ namespace mesh::testing_support {
 
 struct Gif {
   std::vector<std::vector<std::uint8_t>> pictures;  // each frame over the ones before it
-  std::vector<int> delays;                           // hundredths of a second
+  std::vector<int> delays;                          // hundredths of a second
   std::vector<Rgb> palette;
   bool loops = false;
 };

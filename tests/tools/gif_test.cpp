@@ -5,10 +5,10 @@
 #include "tools/gif_file.h"
 
 #include <gif_lib.h>
+#include <gtest/gtest.h>
 #include <cstdio>
 #include <cstring>
 #include <fstream>
-#include <gtest/gtest.h>
 
 #include "console/palette.h"
 #include "variants/mesh200.h"

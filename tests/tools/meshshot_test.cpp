@@ -1,6 +1,6 @@
 // meshshot as its users call it: the command line, the files it writes, its exit statuses.
-#include <gtest/gtest.h>
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
@@ -101,7 +101,8 @@ TEST_F(Meshshot, NumbersTheRunsAndReportsWhatThePlotReceived) {
 TEST_F(Meshshot, KeysFileLineBreaksAreEnter) {
   {
     std::ofstream keys(dir / "keys");
-    keys << "\n16\r\n\n" "xE\n";
+    keys << "\n16\r\n\n"
+            "xE\n";
   }
   const Result r = run("--build meshsolo --keys-file '" + (dir / "keys").string() + "' " + out_arg());
   EXPECT_EQ(r.status, 0) << r.err;
@@ -120,8 +121,7 @@ Screen screen_of(const Png& png, const ScreenMode& mode) {
 
 TEST_F(Meshshot, DisplayShapeSavesEachScreenAsTheWindowShowsIt) {
   // Demonstration 3 of mesh350 has yellow lower horizons, so the file's colours show.
-  const Result r =
-      run("--build mesh350 --shape display --keys '\\n\\n\\nxN\\n\\n\\nxN\\n\\n\\nxE' " + out_arg());
+  const Result r = run("--build mesh350 --shape display --keys '\\n\\n\\nxN\\n\\n\\nxN\\n\\n\\nxE' " + out_arg());
   ASSERT_EQ(r.status, 0) << r.err;
   for (const char* stem : {"003-demo03", "003-demo03-entry"}) {
     const Png native = read_png((dir / "shots" / (std::string(stem) + ".png")).string());
@@ -186,11 +186,11 @@ TEST_F(Meshshot, AnimatesTheDrawing) {
     EXPECT_EQ(gif.delays[i], 10) << "frame " << i;
     drawn += gif.delays[i];
   }
-  EXPECT_EQ(drawn, 200);                 // the draw time
+  EXPECT_EQ(drawn, 200);  // the draw time
   // The finished picture stands through the beep, one period here: 1.5 s, to the clock's next tick.
   EXPECT_GE(gif.delays[n - 2], 150);
   EXPECT_LE(gif.delays[n - 2], 156);
-  EXPECT_EQ(gif.delays[n - 1], 400);     // the choice screen, held
+  EXPECT_EQ(gif.delays[n - 1], 400);  // the choice screen, held
   EXPECT_TRUE(gif.loops);
   EXPECT_FALSE(fs::exists(dir / "shots" / "001-demo01-entry.gif"));
 }
@@ -259,8 +259,8 @@ TEST_F(Meshshot, AnOutDirectoryInTheWaySaysWhatIsThere) {
     std::string out, reason;
   } cases[] = {
       {"dangling", "it is a symbolic link to " + (dir / "gone").string() + ", which does not exist"},
-      {"dangling/shots", (dir / "dangling").string() + " is a symbolic link to " + (dir / "gone").string() +
-                             ", which does not exist"},
+      {"dangling/shots",
+       (dir / "dangling").string() + " is a symbolic link to " + (dir / "gone").string() + ", which does not exist"},
       {"file", "it is a file, not a directory"},
       {"file/shots", (dir / "file").string() + " is a file, not a directory"},
       {"to-file", "it is a symbolic link to a file, not to a directory"},
@@ -315,7 +315,8 @@ TEST_F(Meshshot, ExitStatuses) {
       {"--keys a --keys-file /dev/null", "give the keys once, with --keys or --keys-file"},
       {"--keys '\\q'", "unknown escape \\q in the key script"},
       {"--keys 'a\\'", "the key script ends in a lone backslash"},
-      {"--keys \"$(printf 'a\\\\\\377')\"", "unknown escape: a backslash before the byte 0xff (not UTF-8 text) in the key script"},
+      {"--keys \"$(printf 'a\\\\\\377')\"",
+       "unknown escape: a backslash before the byte 0xff (not UTF-8 text) in the key script"},
       {"--keys 'a\\é'", "unknown escape \\é in the key script"},
       {"--out", "--out needs a value"},
       {"--keys-file /nonexistent/keys", "cannot read the keys file /nonexistent/keys: No such file or directory"},
@@ -474,7 +475,9 @@ TEST_F(Meshshot, AFileThatCannotBeWrittenLeavesNoPartOfItsScreen) {
     std::set<std::string> left;
   } cases[] = {
       {"native", entry_txt / 2, "001-demo01-entry.txt", {}},
-      {"native", (std::max(native_entry, choice_txt) + choice_png) / 2, "001-demo01.png",
+      {"native",
+       (std::max(native_entry, choice_txt) + choice_png) / 2,
+       "001-demo01.png",
        {"001-demo01-entry.txt", "001-demo01-entry.png"}},
       {"display", (native_entry + entry_display) / 2, "001-demo01-entry-display.png", {}},
   };
@@ -496,9 +499,9 @@ TEST_F(Meshshot, AFullFileSystemLeavesNoPartOfAScreen) {
   const std::string mount = "mount -t tmpfs -o size=12k tmpfs '" + shots.string() + "'";
   if (std::system((inside + "\"" + mount + "\" 2>/dev/null").c_str()) != 0)
     GTEST_SKIP() << "cannot mount a tmpfs in a namespace of its own here (user namespaces not allowed)";
-  const std::string cmd = inside + "\"" + mount + " && { " + MESHSHOT + " --keys '\\n\\n\\nxE' " + out_arg() +
-                          " >'" + (dir / "stdout").string() + "' 2>'" + (dir / "stderr").string() +
-                          "'; echo \\$? >'" + (dir / "status").string() + "'; ls -a '" + shots.string() + "' >'" +
+  const std::string cmd = inside + "\"" + mount + " && { " + MESHSHOT + " --keys '\\n\\n\\nxE' " + out_arg() + " >'" +
+                          (dir / "stdout").string() + "' 2>'" + (dir / "stderr").string() + "'; echo \\$? >'" +
+                          (dir / "status").string() + "'; ls -a '" + shots.string() + "' >'" +
                           (dir / "listing").string() + "'; }\"";
   ASSERT_EQ(std::system(cmd.c_str()), 0);
   EXPECT_EQ(slurp(dir / "status"), "1\n");
@@ -571,9 +574,9 @@ TEST_F(Meshshot, AStopSignalAtAnyMomentLeavesNoPartOfAScreen) {
   for (const Stop& stop : stops) {
     fs::remove_all(shots);
     int out = -1;
-    const pid_t pid =
-        start_meshshot({"--build", "mesh350", "--shape", "display", "--display-size", "320x240", "--keys-file", keys.string(), "--out", shots.string()},
-                       err, out);
+    const pid_t pid = start_meshshot({"--build", "mesh350", "--shape", "display", "--display-size", "320x240",
+                                      "--keys-file", keys.string(), "--out", shots.string()},
+                                     err, out);
     ASSERT_GT(pid, 0);
     // Once the run has begun (its folder is there: the signals are meshshot's to take), wait for
     // some of the report's lines, then a little more: a moment anywhere in a run.
@@ -597,8 +600,8 @@ TEST_F(Meshshot, AStopSignalAtAnyMomentLeavesNoPartOfAScreen) {
     ::close(out);
     int raw = 0;
     ASSERT_EQ(::waitpid(pid, &raw, 0), pid);
-    const std::string what = std::string(stop.name) + " x" + std::to_string(stop.times) + " after " +
-                             std::to_string(lines) + " lines";
+    const std::string what =
+        std::string(stop.name) + " x" + std::to_string(stop.times) + " after " + std::to_string(lines) + " lines";
 
     ASSERT_TRUE(WIFEXITED(raw)) << what << ": ended by signal " << (WIFSIGNALED(raw) ? WTERMSIG(raw) : 0);
     EXPECT_EQ(WEXITSTATUS(raw), 128 + stop.signal) << what;

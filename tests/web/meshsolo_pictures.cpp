@@ -43,8 +43,8 @@ int main(int argc, char** argv) {
   if (argc > 1 && std::strcmp(argv[1], "--extended") == 0) variant.arithmetic = arithmetic_in<plot::Extended>;
   Answers all[25];
   for (int demo = 1; demo <= 12; ++demo) {
-    all[2 * demo - 2] = {demo, 0, 0, 0};                          // the defaults
-    all[2 * demo - 1] = {demo, 8, demo == 9 ? 8.0f : 64.0f, 0};   // the largest densities
+    all[2 * demo - 2] = {demo, 0, 0, 0};                         // the defaults
+    all[2 * demo - 1] = {demo, 8, demo == 9 ? 8.0f : 64.0f, 0};  // the largest densities
   }
   all[24] = {1, 5, 33, 45};  // where the extended precision moves pixels
   for (const Answers& a : all) {

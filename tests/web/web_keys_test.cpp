@@ -16,12 +16,30 @@ namespace {
 
 // The page's names of the keys without a character, and the window's.
 const std::pair<std::string, SDL_Keycode> same_key[] = {
-    {"Enter", SDLK_RETURN},   {"Escape", SDLK_ESCAPE},      {"Backspace", SDLK_BACKSPACE}, {"Tab", SDLK_TAB},
-    {"ArrowUp", SDLK_UP},     {"ArrowDown", SDLK_DOWN},     {"ArrowLeft", SDLK_LEFT},      {"ArrowRight", SDLK_RIGHT},
-    {"Home", SDLK_HOME},      {"End", SDLK_END},            {"PageUp", SDLK_PAGEUP},       {"PageDown", SDLK_PAGEDOWN},
-    {"Insert", SDLK_INSERT},  {"Delete", SDLK_DELETE},      {"F1", SDLK_F1},               {"F2", SDLK_F2},
-    {"F3", SDLK_F3},          {"F4", SDLK_F4},              {"F5", SDLK_F5},               {"F6", SDLK_F6},
-    {"F7", SDLK_F7},          {"F8", SDLK_F8},              {"F9", SDLK_F9},               {"F10", SDLK_F10},
+    {"Enter", SDLK_RETURN},
+    {"Escape", SDLK_ESCAPE},
+    {"Backspace", SDLK_BACKSPACE},
+    {"Tab", SDLK_TAB},
+    {"ArrowUp", SDLK_UP},
+    {"ArrowDown", SDLK_DOWN},
+    {"ArrowLeft", SDLK_LEFT},
+    {"ArrowRight", SDLK_RIGHT},
+    {"Home", SDLK_HOME},
+    {"End", SDLK_END},
+    {"PageUp", SDLK_PAGEUP},
+    {"PageDown", SDLK_PAGEDOWN},
+    {"Insert", SDLK_INSERT},
+    {"Delete", SDLK_DELETE},
+    {"F1", SDLK_F1},
+    {"F2", SDLK_F2},
+    {"F3", SDLK_F3},
+    {"F4", SDLK_F4},
+    {"F5", SDLK_F5},
+    {"F6", SDLK_F6},
+    {"F7", SDLK_F7},
+    {"F8", SDLK_F8},
+    {"F9", SDLK_F9},
+    {"F10", SDLK_F10},
 };
 
 TEST(WebKeys, MeanWhatTheWindowsKeysMean) {

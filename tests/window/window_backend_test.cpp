@@ -273,11 +273,11 @@ TEST(WindowSize, WholeMultiplesOf640By480ThatFitBelowATitleBar) {
   struct Case {
     int usable_width, usable_height, width, height;
   };
-  for (const Case& c : {Case{1920, 1080, 1280, 960}, Case{1920, 1008, 1280, 960}, Case{1920, 1007, 640, 480},
-                        Case{1366, 768, 640, 480}, Case{2560, 1440, 1280, 960}, Case{3840, 2160, 2560, 1920},
-                        Case{1280, 1008, 1280, 960}, Case{1279, 1080, 640, 480}, Case{640, 528, 640, 480},
-                        Case{800, 500, 603, 452}, Case{639, 2000, 639, 479}, Case{100, 100, 160, 120},
-                        Case{0, 0, 160, 120}}) {
+  for (const Case& c :
+       {Case{1920, 1080, 1280, 960}, Case{1920, 1008, 1280, 960}, Case{1920, 1007, 640, 480}, Case{1366, 768, 640, 480},
+        Case{2560, 1440, 1280, 960}, Case{3840, 2160, 2560, 1920}, Case{1280, 1008, 1280, 960},
+        Case{1279, 1080, 640, 480}, Case{640, 528, 640, 480}, Case{800, 500, 603, 452}, Case{639, 2000, 639, 479},
+        Case{100, 100, 160, 120}, Case{0, 0, 160, 120}}) {
     EXPECT_EQ(window::default_window_size(c.usable_width, c.usable_height), std::pair(c.width, c.height))
         << c.usable_width << "x" << c.usable_height;
   }
@@ -293,7 +293,8 @@ TEST_F(WindowBackendTest, TheClockReadsLocalTimeInTicks) {
   };
   const float utc = at("UTC0");
   const float east = at("<+05>-5");  // five hours ahead of UTC
-  if (zone) setenv("TZ", saved.c_str(), 1); else unsetenv("TZ");
+  if (zone) setenv("TZ", saved.c_str(), 1);
+  else unsetenv("TZ");
   tzset();
   for (const float c : {utc, east}) {
     EXPECT_GE(c, 0.0f);
@@ -410,9 +411,9 @@ TEST(WindowSpeaker, IsOpenOnlyWhileTonesSound) {
 // --- A whole run, typed by a person at each step ------------------------------------------------
 // The answers use the line editor: "79", Backspace, Enter gives 7; "20", Left, "4" gives 24;
 // "30", Esc, "45" gives 45. Then any key ends the signal and E exits.
-const std::vector<Key> answers = {Key{'7'}, Key{'9'}, keys::backspace, keys::enter, Key{'2'},
-                                  Key{'0'}, keys::left,     Key{'4'},    keys::enter, Key{'3'},
-                                  Key{'0'}, keys::escape,   Key{'4'},    Key{'5'},    keys::enter};
+const std::vector<Key> answers = {Key{'7'}, Key{'9'},     keys::backspace, keys::enter, Key{'2'},
+                                  Key{'0'}, keys::left,   Key{'4'},        keys::enter, Key{'3'},
+                                  Key{'0'}, keys::escape, Key{'4'},        Key{'5'},    keys::enter};
 constexpr const char* answer_script = "79\\b\\n20\\l4\\n30\\e45\\n";
 
 class Recorder : public RunObserver {
