@@ -67,6 +67,7 @@ TEST(HeightCache, ComputesEachRadiusOnceAPictureAndForgetsThemAtClear) {
   const std::vector<float> z = through(*cache, first, radii, 5);
   EXPECT_EQ(first.computed, 7);
   std::vector<float> direct;
+  direct.reserve(radii.size());
   for (const float r : radii) direct.push_back(first.height(r));
   EXPECT_TRUE(same_bits(z, direct));
 
@@ -81,6 +82,7 @@ TEST(HeightCache, ComputesEachRadiusOnceAPictureAndForgetsThemAtClear) {
 TEST(HeightCache, GivesEveryHeightRightWhenFullAndForRadiiItCannotKeep) {
   auto cache = std::make_unique<HeightCache>();
   std::vector<float> radii;
+  radii.reserve(40000 + 40000 / 7 + 4);
   for (int i = 0; i < 40000; ++i) radii.push_back(static_cast<float>(i) * 0.001f);  // more than it keeps
   for (int i = 0; i < 40000; i += 7) radii.push_back(static_cast<float>(i) * 0.001f);
   // The not-a-numbers, the one whose bits would mark a free slot among them.
