@@ -2,8 +2,9 @@
 // presenter hands it, and a frame puts on the display only what changed since the one before (a
 // slow drawing's new dots, a typed digit, the cursor's bar), the whole window only when it lost
 // what it showed or the picture is new. A frame then costs what changed, not the window's size.
-// A picture stretched to its place (a window larger than the largest picture) is SDL's software
-// renderer's to draw, into the same surface, as long as it is stretched.
+// A picture stretched to its place (a window larger than the largest picture) is kept in a surface
+// of its own and stretched into the window's whole at each frame that changed it: SDL gives no
+// renderer to a window that has a surface.
 #include <SDL.h>
 
 #include <algorithm>
@@ -21,8 +22,11 @@ class SurfacePainter final : public Painter {
  public:
   explicit SurfacePainter(SDL_Window* window) : window_(window) {}
 
+  ~SurfacePainter() override { SDL_FreeSurface(stretched_); }
+  SurfacePainter(const SurfacePainter&) = delete;
+  SurfacePainter& operator=(const SurfacePainter&) = delete;
+
   std::optional<std::pair<int, int>> output_size() override {
-    if (stretching_) return stretching_->output_size();
     SDL_Surface* surface = SDL_GetWindowSurface(window_);
     if (surface == nullptr || surface->w <= 0 || surface->h <= 0) return std::nullopt;
     return std::pair{surface->w, surface->h};
@@ -33,45 +37,58 @@ class SurfacePainter final : public Painter {
   bool make_picture(PictureRect placement, int width, int height) override {
     drop_picture();
     if (placement.width != width || placement.height != height) {
-      std::string failure;
-      if (!stretching_) stretching_ = renderer_painter(window_, SDL_RENDERER_SOFTWARE, failure);
-      return stretching_ != nullptr && stretching_->make_picture(placement, width, height);
+      SDL_Surface* surface = SDL_GetWindowSurface(window_);
+      if (surface == nullptr) return false;
+      stretched_ = SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, surface->format->format);
+      if (stretched_ == nullptr) return false;
     }
-    stretching_.reset();
     placement_ = placement;
     has_picture_ = true;
     return true;
   }
 
   void drop_picture() override {
-    if (stretching_) stretching_->drop_picture();
+    SDL_FreeSurface(stretched_);
+    stretched_ = nullptr;
+    stretch_due_ = false;
     has_picture_ = false;
     changed_.clear();
   }
 
-  bool has_picture() const override { return stretching_ ? stretching_->has_picture() : has_picture_; }
+  bool has_picture() const override { return has_picture_; }
 
   void picture_area(PictureRect area, const std::uint32_t* pixels, std::size_t pitch) override {
-    if (stretching_) return stretching_->picture_area(area, pixels, pitch);
-    SDL_Surface* surface = SDL_GetWindowSurface(window_);
+    // Into the stretched picture at the area's own place, or into the window at the picture's.
+    SDL_Surface* surface = stretched_ != nullptr ? stretched_ : SDL_GetWindowSurface(window_);
     if (surface == nullptr) return;
-    const SDL_Rect at = clipped(surface, {placement_.x + area.x, placement_.y + area.y, area.width, area.height});
+    const int left = stretched_ != nullptr ? 0 : placement_.x;
+    const int top = stretched_ != nullptr ? 0 : placement_.y;
+    const SDL_Rect at = clipped(surface, {left + area.x, top + area.y, area.width, area.height});
     if (at.w <= 0 || at.h <= 0) return;
-    const std::uint32_t* from = pixels + static_cast<std::size_t>(at.y - placement_.y - area.y) * pitch +
-                                static_cast<std::size_t>(at.x - placement_.x - area.x);
+    const std::uint32_t* from =
+        pixels + static_cast<std::size_t>(at.y - top - area.y) * pitch + static_cast<std::size_t>(at.x - left - area.x);
     if (SDL_MUSTLOCK(surface) && SDL_LockSurface(surface) != 0) return;
     auto* to = static_cast<std::uint8_t*>(surface->pixels) + static_cast<std::ptrdiff_t>(at.y) * surface->pitch +
                static_cast<std::ptrdiff_t>(at.x) * surface->format->BytesPerPixel;
     SDL_ConvertPixels(at.w, at.h, SDL_PIXELFORMAT_RGB888, from, static_cast<int>(pitch * sizeof(std::uint32_t)),
                       surface->format->format, to, surface->pitch);
     if (SDL_MUSTLOCK(surface)) SDL_UnlockSurface(surface);
-    changed_.push_back(at);
+    if (stretched_ != nullptr) stretch_due_ = true;
+    else changed_.push_back(at);
   }
 
   void draw(PictureRect placement, const std::optional<PictureRect>& bar, Rgb ink, bool whole) override {
-    if (stretching_) return stretching_->draw(placement, bar, ink, whole);
     SDL_Surface* surface = SDL_GetWindowSurface(window_);
     if (surface == nullptr || !has_picture_) return;
+    if (stretched_ != nullptr && (stretch_due_ || whole)) {
+      // Smoothly where the window takes the picture's format as it is (four bytes a pixel),
+      // else pixel by pixel.
+      SDL_Rect to = clipped(surface, {placement.x, placement.y, placement.width, placement.height});
+      if (SDL_SoftStretchLinear(stretched_, nullptr, surface, &to) != 0)
+        SDL_BlitScaled(stretched_, nullptr, surface, &to);
+      changed_.push_back(to);
+      stretch_due_ = false;
+    }
     if (bar) {
       const SDL_Rect over = clipped(surface, {bar->x, bar->y, bar->width, bar->height});
       SDL_FillRect(surface, &over, SDL_MapRGB(surface->format, ink.r, ink.g, ink.b));
@@ -97,8 +114,7 @@ class SurfacePainter final : public Painter {
   }
 
   // The surface as the frames left it.
-  DisplayImage read(PictureRect placement, const std::optional<PictureRect>& bar, Rgb ink) override {
-    if (stretching_) return stretching_->read(placement, bar, ink);
+  DisplayImage read(PictureRect /*placement*/, const std::optional<PictureRect>& /*bar*/, Rgb /*ink*/) override {
     DisplayImage image;
     SDL_Surface* surface = SDL_GetWindowSurface(window_);
     if (surface == nullptr || !has_picture_) return image;
@@ -126,8 +142,9 @@ class SurfacePainter final : public Painter {
   SDL_Window* window_;
   PictureRect placement_;
   bool has_picture_ = false;
-  std::vector<SDL_Rect> changed_;        // of the window, since the last frame
-  std::unique_ptr<Painter> stretching_;  // SDL's renderer, while the picture is stretched
+  std::vector<SDL_Rect> changed_;     // of the window, since the last frame
+  SDL_Surface* stretched_ = nullptr;  // the picture, while it is stretched to its place
+  bool stretch_due_ = false;          // the stretched picture changed since the last frame
 };
 
 // The window's formats whose pixels the picture goes into as it is: 8 bits a channel.

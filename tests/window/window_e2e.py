@@ -18,6 +18,8 @@ CHECK is one of:
   huge-window   mesh350 drawing a picture over an hour, its window made 12000x12000 and then
                 1280x960 again: the program's memory grows with the window and comes back to at
                 most 200 MB, and at the huge size it is not busy (its frames less often)
+  stretched-window mesh350 in a 4800x3600 window, larger than the largest picture the console
+                scales to: the picture stretched to it is the screen at each screen pixel's centre
   windows       the three Windows programs of --windows-bin-dir under wine (tools/dev test
                 windows): three Enters and a key, and the window at the choice is, pixel for
                 pixel, what meshshot --shape display saves for the same keys at the window's size;
@@ -334,6 +336,33 @@ def check_huge_window(args, workdir):
         display.close()
 
 
+def check_stretched_window(args, workdir):
+    """A window larger than the largest picture the console scales to: the picture stretched to it."""
+    display = Display('4800x3600')
+    program = Program(args, 'mesh350', display, workdir)
+    try:
+        program.find_window()
+        for command in (['windowmove', program.window, '0', '0'], ['windowsize', program.window, '4800', '3600']):
+            subprocess.run(['xdotool', *command], env=program.env, check=True)
+        wait_until(lambda: program.geometry() == (0, 0, 4800, 3600), 30, 'the window at 4800x3600')
+        mode = MODES['mesh350']
+        choice = expected_screen(args, 'mesh350', r'\n\n\nxE', workdir, '001-demo01.png')
+        cell = mode[2]
+        program.keys('Return', 'Return', 'Return')
+        wait_until(lambda: np.array_equal(unscaled(program.screenshot(), mode)[:-cell], choice[:-cell]), 60,
+                   'the stretched picture')
+        program.keys('x')
+        wait_until(lambda: unscaled(program.screenshot(), mode)[-cell:].any(), 30, 'the choice prompt')
+        compare(unscaled(program.screenshot(), mode), choice, 'the stretched window at the choice')
+        program.keys('e')
+        status = program.wait(30, 'E')
+        check(status == 0, f'exit status {status} after E, stderr: {program.stderr}')
+        print('the picture stretched to a 4800x3600 window is the screen, pixel for pixel at their centres')
+    finally:
+        program.stop()
+        display.close()
+
+
 def check_windows(args, workdir):
     check(args.windows_bin_dir, 'the check windows needs --windows-bin-dir')
     display = Display()
@@ -410,7 +439,8 @@ def check_windows_meshshot_stop(args, workdir):
 
 
 CHECKS = {'picture': check_picture, 'fullscreen': check_fullscreen, 'depths': check_depths, 'icon': check_icon,
-          'small-display': check_small_display, 'huge-window': check_huge_window, 'windows': check_windows}
+          'small-display': check_small_display, 'huge-window': check_huge_window,
+          'stretched-window': check_stretched_window, 'windows': check_windows}
 
 
 def main():
